@@ -1,0 +1,41 @@
+#pragma once
+// The state that the windows and the file modules share for the whole run.
+// Everything starts empty, false or null; the main window's create handler fills
+// the settings.
+
+#include "platform/ShortString.h"
+
+struct TSettingsRecord {
+    ShortString SenderNumber;
+    ShortString SpoolPath;
+    ShortString LogFileName;
+    ShortString Signature;
+    bool AlwaysSendNow = false;
+};
+
+extern TSettingsRecord SettingsRecord;
+
+// The next send job: message with signature, chosen address-book line (the
+// number alone once a job was written from it), send time ("" for at once).
+extern ShortString MessageText;
+extern ShortString Recipient;
+extern ShortString ScheduleTime;
+
+// File name, without directory, of the job written last.
+extern ShortString JobFileName;
+
+extern const ShortString AppTitle;
+
+class TForm1;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm5;
+class TForm6;
+
+extern TForm1 *Form1;
+extern TForm2 *Form2;
+extern TForm3 *Form3;
+extern TForm4 *Form4;
+extern TForm5 *Form5;
+extern TForm6 *Form6;

@@ -1,0 +1,128 @@
+#include "forms/Unit4.h"
+
+#include "app/SharedState.h"
+#include "forms/Unit1.h"
+#include "platform/Caption.h"
+#include "platform/Fonts.h"
+#include "platform/Placement.h"
+#include "platform/TextField.h"
+#include "platform/WidgetText.h"
+#include "store/FileHelpers.h"
+#include "store/JobWriter.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "resources/QuirlpostIcon.xpm"
+
+namespace {
+
+// An editable box whose list holds `count` two-digit values in steps of `step`;
+// its text starts empty and typed text passes the text-field filter.
+QComboBox *TimeBox(QWidget *parent, const char *objectName, int count, int step) {
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(objectName));
+    box->setEditable(true);
+    box->setLineEdit(new TextField(box));
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    for (int i = 0; i < count; ++i)
+        box->addItem(ToWidgetText(LeadingZero(static_cast<std::uint16_t>(i * step))));
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+    return box;
+}
+
+QRadioButton *RadioButton(QWidget *parent, const char *objectName, const char *caption) {
+    auto *button = new QRadioButton(Caption(caption), parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    return button;
+}
+
+} // namespace
+
+TForm4::TForm4() {
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(Caption("Sendebestätigung"));
+    setWindowIcon(QIcon(QPixmap(QuirlpostIcon_xpm)));
+    resize(358, 177);
+    PlaceOnScreen(this, 579, 53, 366, 209);
+
+    RadioGroup1 = new QGroupBox(Caption("Wann senden ?"), this);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    SetDesignFont(RadioGroup1, Face::SystemVio, 10);
+    Place(RadioGroup1, 2, 35, 353, 42);
+
+    RadioButton1 = RadioButton(RadioGroup1, "RadioButton1", "Sofort");
+    Place(RadioButton1, 18, 6, 81, 20);
+    RadioButton2 = RadioButton(RadioGroup1, "RadioButton2", "18:00");
+    Place(RadioButton2, 125, 6, 65, 20);
+    RadioButton3 = RadioButton(RadioGroup1, "RadioButton3", "um");
+    Place(RadioButton3, 213, 6, 42, 20);
+    RadioButton1->setChecked(true);
+
+    ComboBox1 = TimeBox(RadioGroup1, "ComboBox1", 24, 1);
+    Place(ComboBox1, 258, 8, 44, 18);
+    ComboBox2 = TimeBox(RadioGroup1, "ComboBox2", 12, 5);
+    Place(ComboBox2, 300, 8, 44, 18);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    SetDesignFont(Memo1, Face::WarpSansBold, 9);
+    SetColours(Memo1, QColor(204, 204, 204), QColor(255, 0, 0));
+    Place(Memo1, 0, 80, 353, 88);
+
+    BitBtn1 = new QPushButton(Caption("Zurück"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    Place(BitBtn1, 0, 1, 164, 30);
+
+    BitBtn2 = new QPushButton(Caption("Go!"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    Place(BitBtn2, 195, 1, 161, 30);
+
+    setTabOrder(RadioButton1, RadioButton2);
+    setTabOrder(RadioButton2, RadioButton3);
+    setTabOrder(RadioButton3, ComboBox1);
+    setTabOrder(ComboBox1, ComboBox2);
+    setTabOrder(ComboBox2, Memo1);
+    setTabOrder(Memo1, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+
+    connect(ComboBox1, &QComboBox::currentTextChanged, this, &TForm4::ComboBox1OnChange);
+    connect(ComboBox2, &QComboBox::currentTextChanged, this, &TForm4::ComboBox2OnChange);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1OnClick);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm4::BitBtn2OnClick);
+}
+
+void TForm4::ComboBox2OnChange() { RadioButton3->setChecked(true); }
+
+void TForm4::ComboBox1OnChange() { RadioButton3->setChecked(true); }
+
+void TForm4::BitBtn2OnClick() {
+    MessageText = FromWidgetText(Form1->Edit1->text()) + SettingsRecord.Signature;
+    if (RadioButton1->isChecked())
+        ScheduleTime = "";
+    else if (RadioButton2->isChecked())
+        ScheduleTime = "18:00";
+    else
+        ScheduleTime =
+            FromWidgetText(ComboBox1->currentText()) + ":" + FromWidgetText(ComboBox2->currentText());
+
+    const FileError error = WriteJob();
+    if (error != FileError::None) {
+        Form1->ShowJobFailed(error);
+        return;
+    }
+    Memo1->clear();
+    Form1->ShowJobWritten();
+    hide();
+}
+
+void TForm4::BitBtn1OnClick() {
+    Memo1->clear();
+    hide();
+}

@@ -1,0 +1,108 @@
+#include "forms/Unit6.h"
+
+#include "app/SharedState.h"
+#include "forms/Unit1.h"
+#include "platform/AddressList.h"
+#include "platform/Caption.h"
+#include "platform/Fonts.h"
+#include "platform/Placement.h"
+#include "platform/TextField.h"
+#include "platform/WidgetText.h"
+#include "store/AddressBook.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "resources/QuirlpostIcon.xpm"
+
+namespace {
+
+QPushButton *Button(QWidget *parent, const char *objectName, const char *caption) {
+    auto *button = new QPushButton(Caption(caption), parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    return button;
+}
+
+} // namespace
+
+TForm6::TForm6() {
+    setObjectName(QStringLiteral("Form6"));
+    setWindowTitle(Caption("Adressbuch"));
+    setWindowIcon(QIcon(QPixmap(QuirlpostIcon_xpm)));
+    resize(480, 350);
+    PlaceOnScreen(this, 419, -26, 488, 382);
+
+    ListBox1 = new AddressList(this, 16);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    SetDesignFont(ListBox1, Face::WarpSansBold, 9);
+    SetBackground(ListBox1, QColor(255, 255, 0));
+    Place(ListBox1, 16, 16, 289, 241);
+
+    Label1 = new QLabel(Caption("Rufnummer"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    SetDesignFont(Label1, Face::WarpSans, 9);
+    Place(Label1, 16, 320, 100, 20);
+    Edit1 = new TextField(this, TextField::Accepts::NumbersOnly);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Place(Edit1, 16, 288, 129, 26);
+
+    Label2 = new QLabel(Caption("Beschreibung"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    SetDesignFont(Label2, Face::WarpSans, 9);
+    Place(Label2, 176, 320, 129, 20);
+    Edit2 = new TextField(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Place(Edit2, 176, 288, 273, 26);
+
+    BitBtn1 = Button(this, "BitBtn1", "Hinzufügen");
+    Place(BitBtn1, 336, 224, 113, 30);
+    BitBtn2 = Button(this, "BitBtn2", "Löschen");
+    Place(BitBtn2, 336, 176, 113, 30);
+    Button1 = Button(this, "Button1", "Speichern");
+    Place(Button1, 336, 48, 113, 30);
+    Button2 = Button(this, "Button2", "Schließen");
+    Place(Button2, 336, 16, 113, 30);
+
+    setTabOrder(ListBox1, Edit1);
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, Button1);
+    setTabOrder(Button1, Button2);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm6::BitBtn1OnClick);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm6::BitBtn2OnClick);
+    connect(Button1, &QPushButton::clicked, this, &TForm6::Button1OnClick);
+    connect(Button2, &QPushButton::clicked, this, &TForm6::Button2OnClick);
+
+    Form6OnCreate();
+}
+
+void TForm6::Form6OnCreate() {
+    if (auto entries = LoadAddressBook())
+        ListBox1->SetLines(std::move(*entries));
+}
+
+void TForm6::BitBtn1OnClick() {
+    ListBox1->Append(FromWidgetText(Edit1->text()) + " " + FromWidgetText(Edit2->text()));
+    Edit1->clear();
+    Edit2->clear();
+}
+
+void TForm6::BitBtn2OnClick() {
+    const int selected = ListBox1->SelectedIndex();
+    if (selected >= 0)
+        ListBox1->Delete(selected);
+}
+
+void TForm6::Button1OnClick() {
+    if (SaveAddressBook(ListBox1->Lines()) != FileError::None)
+        Form1->SetStatus(QString::fromUtf8("Adressbuch nicht gespeichert"));
+}
+
+void TForm6::Button2OnClick() {
+    if (auto entries = LoadAddressBook())
+        Form1->ListBox1->SetLines(std::move(*entries));
+    hide();
+}

@@ -1,0 +1,46 @@
+#include "platform/Fonts.h"
+
+#include <QFont>
+#include <QPalette>
+#include <QWidget>
+
+QFont DesignFont(Face face, int points) {
+    QFont font;
+    switch (face) {
+    case Face::WarpSans:
+        font = QFont(QStringLiteral("DejaVu Sans"), points);
+        break;
+    case Face::WarpSansBold:
+        font = QFont(QStringLiteral("DejaVu Sans"), points, QFont::Bold);
+        break;
+    case Face::SystemVio:
+        font = QFont(QStringLiteral("DejaVu Sans Mono"), points);
+        font.setStyleHint(QFont::Monospace);
+        break;
+    }
+    return font;
+}
+
+void SetDesignFont(QWidget *widget, Face face, int points) {
+    widget->setFont(DesignFont(face, points));
+}
+
+void SetBackground(QWidget *widget, const QColor &background) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, background);
+    palette.setColor(QPalette::Window, background);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void SetTextColour(QWidget *widget, const QColor &text) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::WindowText, text);
+    widget->setPalette(palette);
+}
+
+void SetColours(QWidget *widget, const QColor &background, const QColor &text) {
+    SetBackground(widget, background);
+    SetTextColour(widget, text);
+}

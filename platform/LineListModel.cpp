@@ -1,0 +1,32 @@
+#include "platform/LineListModel.h"
+
+#include "platform/WidgetText.h"
+
+int LineListModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+}
+
+QVariant LineListModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
+        return QVariant();
+    return ToWidgetText(lines_[static_cast<std::size_t>(index.row())]);
+}
+
+void LineListModel::SetLines(std::vector<ShortString> lines) {
+    beginResetModel();
+    lines_ = std::move(lines);
+    endResetModel();
+}
+
+void LineListModel::Append(const ShortString &line) {
+    const int row = rowCount();
+    beginInsertRows(QModelIndex(), row, row);
+    lines_.push_back(line);
+    endInsertRows();
+}
+
+void LineListModel::Delete(int row) {
+    beginRemoveRows(QModelIndex(), row, row);
+    lines_.erase(lines_.begin() + row);
+    endRemoveRows();
+}

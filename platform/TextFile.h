@@ -1,0 +1,38 @@
+#pragma once
+// Text files as bytes: reading lines by the program's line-end rules, writing
+// lines that each end in CR LF.
+
+#include "platform/ShortString.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class CtrlZ { IsText, EndsLine };
+
+// Reads lines from a byte buffer. A line ends at CR LF, a lone CR or a lone LF
+// (LF CR, CR CR and LF LF are two line ends) and, with CtrlZ::EndsLine, at 0x1A.
+// A line keeps its first 255 bytes; the rest of it is skipped. A last line
+// without a line end counts; past the end every line reads empty.
+class LineReader {
+public:
+    LineReader(std::string_view bytes, CtrlZ ctrlZ) : bytes_(bytes), ctrlZ_(ctrlZ) {}
+
+    bool AtEnd() const { return pos_ >= bytes_.size(); }
+    ShortString ReadLine();
+
+private:
+    std::string_view bytes_;
+    CtrlZ ctrlZ_;
+    std::size_t pos_ = 0;
+};
+
+// Every line of the buffer, as LineReader reads them until the end.
+std::vector<ShortString> ReadAllLines(std::string_view bytes, CtrlZ ctrlZ);
+
+// Each line followed by CR LF, nothing else.
+std::string JoinLines(const std::vector<ShortString> &lines);
+
+// The whole content of a file, or nothing when it cannot be opened or read.
+std::optional<std::string> ReadFileBytes(const std::string &hostPath);

@@ -1,0 +1,14 @@
+#pragma once
+// The one crossing between stored bytes (code page 850) and widget text (Unicode).
+
+#include "platform/ShortString.h"
+
+#include <QString>
+
+QString ToWidgetText(const ShortString &bytes);
+
+// Characters that code page 850 lacks cannot come from the text fields; should
+// one arrive anyway it becomes "?".
+ShortString FromWidgetText(const QString &text);
+
+bool Cp850CanStore(QChar character);

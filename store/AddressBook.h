@@ -1,0 +1,16 @@
+#pragma once
+// The address book `adressbuch` in the current directory: one entry per line.
+
+#include "platform/SafeFile.h"
+#include "platform/ShortString.h"
+
+#include <optional>
+#include <vector>
+
+// The entries, read by the line rules with Ctrl-Z as a further line end; nothing
+// when FileExists says the file is missing or it cannot be read.
+std::optional<std::vector<ShortString>> LoadAddressBook();
+
+// Replaces `adressbuch` by the entries, each followed by CR LF; on failure the old
+// file stays whole.
+FileError SaveAddressBook(const std::vector<ShortString> &entries);

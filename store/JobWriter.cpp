@@ -1,0 +1,56 @@
+#include "store/JobWriter.h"
+
+#include "app/SharedState.h"
+#include "platform/HostPath.h"
+#include "platform/Random.h"
+#include "platform/TextFile.h"
+#include "store/FileHelpers.h"
+
+#include <vector>
+
+namespace {
+
+// Names drawn before giving up when every one of them is taken.
+constexpr int NameTries = 20;
+
+std::string JobContent(const ShortString &number) {
+    std::vector<ShortString> lines;
+    lines.push_back("NACHRICHT  = " + MessageText);
+    lines.push_back("ABSENDER   = " + SettingsRecord.SenderNumber);
+    lines.push_back("EMPFAENGER = " + number);
+    if (!SettingsRecord.LogFileName.empty())
+        lines.push_back("LOG-DATEI = " + SettingsRecord.LogFileName);
+    lines.push_back("AB_UHRZEIT = " + ScheduleTime);
+    return JoinLines(lines);
+}
+
+ShortString DrawJobName() {
+    const std::uint16_t first = Random(9999);
+    const std::uint16_t second = Random(9999);
+    return LeadingZero(first) + LeadingZero(second) + ".SMS";
+}
+
+} // namespace
+
+FileError WriteJob() {
+    SettingsRecord.SpoolPath = AddBackslash(SettingsRecord.SpoolPath);
+    const ShortString number = Recipient.Before(' ');
+
+    StagedFile job;
+    const FileError written = job.Write(HostPath(SettingsRecord.SpoolPath), JobContent(number));
+    if (written != FileError::None)
+        return written;
+
+    for (int attempt = 0; attempt < NameTries; ++attempt) {
+        const ShortString name = DrawJobName();
+        const FileError published = job.PublishNew(HostPath(SettingsRecord.SpoolPath + name));
+        if (published == FileError::NameTaken)
+            continue;
+        if (published == FileError::None) {
+            JobFileName = name;
+            Recipient = number;
+        }
+        return published;
+    }
+    return FileError::NameTaken;
+}

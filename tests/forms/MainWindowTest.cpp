@@ -1,0 +1,198 @@
+#include "app/SharedState.h"
+#include "forms/Unit1.h"
+#include "forms/Unit2.h"
+#include "forms/Unit4.h"
+#include "forms/Unit5.h"
+#include "forms/Unit6.h"
+#include "platform/AddressList.h"
+#include "platform/Random.h"
+#include "platform/TextField.h"
+#include "support/AppFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+using MainWindowTest = AppTest;
+
+namespace {
+const QString Missing = QString::fromUtf8("SMS Text oder Adressat fehlt.");
+}
+
+TEST_F(MainWindowTest, TheTitleCountsTheCharactersOfTheMessage) {
+    StartProgram(SendNowConfig, TwoEntries);
+    const struct {
+        int length;
+        const char *caption;
+    } cases[] = {{1, "Quirlpost (01)"},   {7, "Quirlpost (07)"},   {42, "Quirlpost (42)"},
+                 {100, "Quirlpost (100)"}, {255, "Quirlpost (255)"}, {0, "Quirlpost"}};
+    for (const auto &c : cases) {
+        Form1->Edit1->clear();
+        Type(Form1->Edit1, QString(c.length, QLatin1Char('x')));
+        EXPECT_EQ(Caption(), QString::fromLatin1(c.caption)) << c.length;
+    }
+    Type(Form1->Edit1, QStringLiteral("ab"));
+    QTest::keyClick(Form1->Edit1, Qt::Key_Backspace);
+    QTest::keyClick(Form1->Edit1, Qt::Key_Backspace);
+    EXPECT_EQ(Caption(), QStringLiteral("Quirlpost"));
+}
+
+TEST_F(MainWindowTest, TheMessageFieldTakesAtMost255Characters) {
+    StartProgram(SendNowConfig, TwoEntries);
+    Type(Form1->Edit1, QString(300, QLatin1Char('y')));
+    EXPECT_EQ(Form1->Edit1->text().size(), 255);
+    EXPECT_EQ(Caption(), QStringLiteral("Quirlpost (255)"));
+}
+
+TEST_F(MainWindowTest, DoubleClickAndAssignChooseOneRecipient) {
+    StartProgram(SendNowConfig, TwoEntries);
+    DoubleClickEntry(Form1->ListBox1, 0);
+    EXPECT_EQ(Lines(Form1->ListBox2), std::vector<std::string>{"0172999 Anna Berg"});
+    EXPECT_EQ(Recipient, ShortString("0172999 Anna Berg"));
+
+    SelectEntry(Form1->ListBox1, 1);
+    Click(Form1->BitBtn3);
+    EXPECT_EQ(Lines(Form1->ListBox2), std::vector<std::string>{"0173888 Bernd"});
+    EXPECT_EQ(Recipient, ShortString("0173888 Bernd"));
+    EXPECT_TRUE(Status().isEmpty());
+}
+
+TEST_F(MainWindowTest, AssignWithNothingSelectedOnlyEmptiesTheStatusLine) {
+    StartProgram(SendNowConfig, TwoEntries);
+    Click(Form1->BitBtn1);
+    ASSERT_EQ(Status(), Missing);
+    Click(Form1->BitBtn3);
+    EXPECT_TRUE(Status().isEmpty());
+    EXPECT_EQ(Form1->ListBox2->Count(), 0);
+    EXPECT_TRUE(Recipient.empty());
+}
+
+TEST_F(MainWindowTest, SendingWithoutTextOrRecipientIsRefused) {
+    StartProgram(SendNowConfig, TwoEntries);
+    const struct {
+        const char *name;
+        void (*prepare)();
+        bool keepsRecipient;
+        const char *keptText;
+    } cases[] = {
+        {"text only", [] { Type(Form1->Edit1, QStringLiteral("Hallo")); }, false, "Hallo"},
+        {"recipient only", [] { DoubleClickEntry(Form1->ListBox1, 0); }, true, ""},
+        {"after a sent job",
+         [] {
+             DoubleClickEntry(Form1->ListBox1, 0);
+             Type(Form1->Edit1, QStringLiteral("Erste"));
+             Click(Form1->BitBtn1);
+             Type(Form1->Edit1, QStringLiteral("Zweite"));
+         },
+         false, "Zweite"},
+        {"after clearing",
+         [] {
+             DoubleClickEntry(Form1->ListBox1, 0);
+             Type(Form1->Edit1, QStringLiteral("Erste"));
+             Form1->MenuItem5->trigger();
+             EXPECT_EQ(Status(), QString::fromUtf8("Eingaben gelöscht"));
+             Type(Form1->Edit1, QStringLiteral("Zweite"));
+         },
+         false, "Zweite"},
+    };
+    for (const auto &c : cases) {
+        Form1->MenuItem5->trigger();
+        c.prepare();
+        const auto jobsBefore = Jobs();
+        Click(Form1->BitBtn1);
+        EXPECT_EQ(Status(), Missing) << c.name;
+        EXPECT_EQ(Form1->Edit1->text(), QString::fromLatin1(c.keptText)) << c.name;
+        EXPECT_EQ(Form1->ListBox2->Count(), c.keepsRecipient ? 1 : 0) << c.name;
+        EXPECT_EQ(Jobs(), jobsBefore) << c.name;
+    }
+}
+
+TEST_F(MainWindowTest, SendingAtOnceWritesTheJobAndEmptiesTheInputs) {
+    StartProgram(SendNowConfig, TwoEntries);
+    RandSeed(0);
+    DoubleClickEntry(Form1->ListBox1, 0);
+    Type(Form1->Edit1, QString::fromUtf8("Grüße"));
+    Form1->MenuItem4->trigger();
+    ASSERT_EQ(Jobs(), std::vector<std::string>{"00313.SMS"});
+    EXPECT_EQ(TestDir::Read("spool/00313.SMS"), "NACHRICHT  = Gr\x81\xE1" "e -- Gruss\r\n"
+                                                "ABSENDER   = 0171555\r\n"
+                                                "EMPFAENGER = 0172999\r\n"
+                                                "AB_UHRZEIT = \r\n");
+    EXPECT_TRUE(Form1->Edit1->text().isEmpty());
+    EXPECT_EQ(Form1->ListBox2->Count(), 0);
+    EXPECT_TRUE(Recipient.empty());
+    EXPECT_EQ(Caption(), QStringLiteral("Quirlpost"));
+    EXPECT_EQ(Status(), QStringLiteral("Sendeauftrag erstellt. (00313.SMS)"));
+    EXPECT_FALSE(Form4->isVisible());
+}
+
+TEST_F(MainWindowTest, AFullMessageFieldCutsTheSignatureAway) {
+    StartProgram(SendNowConfig, TwoEntries);
+    DoubleClickEntry(Form1->ListBox1, 1);
+    Type(Form1->Edit1, QString(255, QLatin1Char('z')));
+    Click(Form1->BitBtn1);
+    EXPECT_EQ(MessageText, ShortString(std::string(255, 'z')));
+    ASSERT_EQ(Jobs().size(), 1u);
+    EXPECT_EQ(TestDir::Read("spool/" + Jobs()[0]).substr(0, 13 + 242 + 2),
+              "NACHRICHT  = " + std::string(242, 'z') + "\r\n");
+}
+
+TEST_F(MainWindowTest, AFailedWriteSaysWhyKeepsTheInputsAndCanBeRetried) {
+    StartProgram(SendNowConfig, TwoEntries);
+    fs::remove("spool");
+    DoubleClickEntry(Form1->ListBox1, 0);
+    Type(Form1->Edit1, QStringLiteral("Hallo"));
+    Click(Form1->BitBtn1);
+    EXPECT_EQ(Status(), QString::fromUtf8("Sendeauftrag nicht erstellt: Verzeichnis fehlt"));
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Hallo"));
+    EXPECT_EQ(Lines(Form1->ListBox2), std::vector<std::string>{"0172999 Anna Berg"});
+    EXPECT_EQ(Recipient, ShortString("0172999 Anna Berg"));
+    EXPECT_EQ(Caption(), QStringLiteral("Quirlpost (05)"));
+
+    fs::create_directory("spool");
+    Click(Form1->BitBtn1);
+    ASSERT_EQ(Jobs().size(), 1u);
+    EXPECT_EQ(Status(), QString::fromStdString("Sendeauftrag erstellt. (" + Jobs()[0] + ")"));
+    EXPECT_NE(TestDir::Read("spool/" + Jobs()[0]).find("EMPFAENGER = 0172999\r\n"),
+              std::string::npos);
+}
+
+TEST_F(MainWindowTest, TheMenuOpensTheOtherWindowsAndHelpStaysDisabled) {
+    StartProgram(SendNowConfig, TwoEntries);
+    const struct {
+        QAction *entry;
+        QWidget *window;
+    } cases[] = {{Form1->MenuItem2, Form6}, {Form1->MenuItem9, Form5}, {Form1->MenuItem8, Form2}};
+    for (const auto &c : cases) {
+        c.entry->trigger();
+        EXPECT_TRUE(c.window->isVisible()) << c.window->objectName().toStdString();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(c.window)) << c.window->objectName().toStdString();
+    }
+    EXPECT_FALSE(Form1->MenuItem7->isEnabled());
+    EXPECT_TRUE(Form1->MenuItem6->isEnabled());
+}
+
+TEST_F(MainWindowTest, ExitEndsTheProgramAtOnceWithCodeZeroAndWritesNothing) {
+    StartProgram(SendNowConfig, TwoEntries);
+    Type(Form1->Edit1, QStringLiteral("ungesendet"));
+    DoubleClickEntry(Form1->ListBox1, 0);
+    EXPECT_EXIT(Click(Form1->BitBtn2), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(Form1->MenuItem10->trigger(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(TestDir::Read("config"), SendNowConfig);
+    EXPECT_TRUE(Jobs().empty());
+}
+
+TEST_F(MainWindowTest, ClosingTheMainWindowEndsTheEventLoopEvenWithADialogOpen) {
+    StartProgram(SendNowConfig, TwoEntries);
+    Form1->MenuItem9->trigger();
+    QTimer::singleShot(0, Form1, &QWidget::close);
+    EXPECT_EQ(QApplication::exec(), 0);
+}

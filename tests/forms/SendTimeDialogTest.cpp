@@ -1,0 +1,209 @@
+#include "app/SharedState.h"
+#include "forms/Unit1.h"
+#include "forms/Unit4.h"
+#include "platform/AddressList.h"
+#include "platform/TextField.h"
+#include "store/ConfigStore.h"
+#include "support/AppFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SendTimeDialogTest : public AppTest {
+protected:
+    void SetUp() override { StartProgram(AskTimeConfig, TwoEntries); }
+
+    // Chooses the first entry, types the message and presses "Senden".
+    static void Compose(const QString &text) {
+        DoubleClickEntry(Form1->ListBox1, 0);
+        Type(Form1->Edit1, text);
+        Click(Form1->BitBtn1);
+    }
+
+    static QString Memo() { return Form4->Memo1->toPlainText(); }
+
+    // The AB_UHRZEIT value of the only job in the spool directory.
+    static std::string OnlyJobTime() {
+        const auto jobs = Jobs();
+        if (jobs.size() != 1)
+            return "<" + std::to_string(jobs.size()) + " jobs>";
+        const std::string job = TestDir::Read("spool/" + jobs[0]);
+        const std::string key = "AB_UHRZEIT = ";
+        const std::size_t at = job.find(key);
+        return job.substr(at + key.size(), job.size() - at - key.size() - 2);
+    }
+
+    static void PickItem(QComboBox *box, int index) {
+        box->showPopup();
+        box->view()->setCurrentIndex(box->model()->index(index, 0));
+        QTest::keyClick(box->view(), Qt::Key_Return);
+    }
+};
+
+} // namespace
+
+TEST_F(SendTimeDialogTest, SendingOpensTheDialogWithTheMessageAndSofortChecked) {
+    Compose(QStringLiteral("Hallo"));
+    ASSERT_TRUE(Form4->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Form4));
+    EXPECT_TRUE(Form4->RadioButton1->isChecked());
+    EXPECT_TRUE(Form4->ComboBox1->currentText().isEmpty());
+    EXPECT_TRUE(Form4->ComboBox2->currentText().isEmpty());
+    EXPECT_EQ(Memo(), QStringLiteral("Hallo -- Gruss"));
+    EXPECT_TRUE(Jobs().empty());
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Hallo"));
+    EXPECT_EQ(Form1->ListBox2->Count(), 1);
+    EXPECT_EQ(Form4->ComboBox1->count(), 24);
+    EXPECT_EQ(Form4->ComboBox1->itemText(23), QStringLiteral("23"));
+    EXPECT_EQ(Form4->ComboBox2->count(), 12);
+    EXPECT_EQ(Form4->ComboBox2->itemText(1), QStringLiteral("05"));
+    EXPECT_EQ(Form4->ComboBox2->itemText(11), QStringLiteral("55"));
+}
+
+TEST_F(SendTimeDialogTest, GoWritesTheJobWithTheChosenTime) {
+    const struct {
+        const char *name;
+        void (*choose)();
+        const char *time;
+    } cases[] = {
+        {"Sofort", [] { Click(Form4->RadioButton1); }, ""},
+        {"18:00", [] { Click(Form4->RadioButton2); }, "18:00"},
+        {"picked from the lists",
+         [] {
+             PickItem(Form4->ComboBox1, 7);
+             PickItem(Form4->ComboBox2, 6);
+         },
+         "07:30"},
+        {"typed",
+         [] {
+             Form4->ComboBox1->lineEdit()->clear();
+             Form4->ComboBox2->lineEdit()->clear();
+             Click(Form4->RadioButton1);
+             Type(Form4->ComboBox1->lineEdit(), QStringLiteral("9"));
+             Type(Form4->ComboBox2->lineEdit(), QStringLiteral("45"));
+         },
+         "9:45"},
+        {"um with empty boxes",
+         [] {
+             Form4->ComboBox1->lineEdit()->clear();
+             Form4->ComboBox2->lineEdit()->clear();
+             Click(Form4->RadioButton3);
+         },
+         ":"},
+        {"minute only",
+         [] {
+             Form4->ComboBox1->lineEdit()->clear();
+             Form4->ComboBox2->lineEdit()->clear();
+             Click(Form4->RadioButton1);
+             PickItem(Form4->ComboBox2, 3);
+         },
+         ":15"},
+    };
+    for (const auto &c : cases) {
+        for (const std::string &job : Jobs())
+            fs::remove("spool/" + job);
+        Compose(QStringLiteral("Hallo"));
+        c.choose();
+        const bool atHour = std::string(c.time) != "" && std::string(c.time) != "18:00";
+        EXPECT_EQ(Form4->RadioButton3->isChecked(), atHour) << c.name;
+        Click(Form4->BitBtn2);
+        EXPECT_EQ(OnlyJobTime(), c.time) << c.name;
+        EXPECT_EQ(ScheduleTime.bytes(), c.time) << c.name;
+        EXPECT_FALSE(Form4->isVisible()) << c.name;
+        EXPECT_TRUE(Memo().isEmpty()) << c.name;
+        EXPECT_TRUE(Form1->Edit1->text().isEmpty()) << c.name;
+        EXPECT_EQ(Form1->ListBox2->Count(), 0) << c.name;
+        EXPECT_TRUE(Recipient.empty()) << c.name;
+        EXPECT_EQ(Caption(), QStringLiteral("Quirlpost")) << c.name;
+        EXPECT_EQ(Status(), QString::fromStdString("Sendeauftrag erstellt. (" + Jobs()[0] + ")"))
+            << c.name;
+    }
+}
+
+TEST_F(SendTimeDialogTest, GoTakesTheMainWindowsTextAsItIsNow) {
+    Compose(QStringLiteral("Erst"));
+    Form1->Edit1->clear();
+    Type(Form1->Edit1, QStringLiteral("Jetzt"));
+    Click(Form4->BitBtn2);
+    ASSERT_EQ(Jobs().size(), 1u);
+    EXPECT_EQ(TestDir::Read("spool/" + Jobs()[0]).substr(0, 29),
+              "NACHRICHT  = Jetzt -- Gruss\r\n");
+}
+
+TEST_F(SendTimeDialogTest, ZurueckWritesNothingAndKeepsTheMainWindow) {
+    Compose(QStringLiteral("Hallo"));
+    Click(Form4->BitBtn1);
+    EXPECT_FALSE(Form4->isVisible());
+    EXPECT_TRUE(Jobs().empty());
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Hallo"));
+    EXPECT_EQ(Lines(Form1->ListBox2), std::vector<std::string>{"0172999 Anna Berg"});
+    EXPECT_EQ(Caption(), QStringLiteral("Quirlpost (05)"));
+    Click(Form1->BitBtn1);
+    EXPECT_EQ(Memo(), QStringLiteral("Hallo -- Gruss"));
+}
+
+TEST_F(SendTimeDialogTest, TwoSendsGiveTwoMemoLinesAndOneGoOneJob) {
+    Compose(QStringLiteral("Eins"));
+    Form1->MenuItem4->trigger();
+    EXPECT_EQ(Memo(), QStringLiteral("Eins -- Gruss\nEins -- Gruss"));
+    Click(Form4->BitBtn2);
+    EXPECT_EQ(Jobs().size(), 1u);
+    Type(Form1->Edit1, QStringLiteral("Neu"));
+    Click(Form1->BitBtn1);
+    EXPECT_EQ(Status(), QString::fromUtf8("SMS Text oder Adressat fehlt."));
+    EXPECT_FALSE(Form4->isVisible());
+}
+
+TEST_F(SendTimeDialogTest, TheTimeChoiceStaysForTheNextOpening) {
+    Compose(QStringLiteral("Eins"));
+    PickItem(Form4->ComboBox1, 20);
+    PickItem(Form4->ComboBox2, 0);
+    Click(Form4->BitBtn2);
+    Compose(QStringLiteral("Zwei"));
+    EXPECT_TRUE(Form4->RadioButton3->isChecked());
+    EXPECT_EQ(Form4->ComboBox1->currentText(), QStringLiteral("20"));
+    EXPECT_EQ(Form4->ComboBox2->currentText(), QStringLiteral("00"));
+    EXPECT_EQ(Memo(), QStringLiteral("Zwei -- Gruss"));
+}
+
+TEST_F(SendTimeDialogTest, AJobAtOnceAfterATimedJobHasNoSendTime) {
+    Compose(QStringLiteral("Eins"));
+    Click(Form4->RadioButton2);
+    Click(Form4->BitBtn2);
+    ASSERT_EQ(OnlyJobTime(), "18:00");
+    fs::remove("spool/" + Jobs()[0]);
+    TestDir::Write("config", SendNowConfig);
+    ASSERT_TRUE(LoadConfig());
+    Compose(QStringLiteral("Zwei"));
+    EXPECT_EQ(OnlyJobTime(), "");
+    EXPECT_FALSE(Form4->isVisible());
+}
+
+TEST_F(SendTimeDialogTest, AFailedGoKeepsTheDialogAndTheInputsForARetry) {
+    Compose(QStringLiteral("Hallo"));
+    Click(Form4->RadioButton2);
+    fs::remove("spool");
+    Click(Form4->BitBtn2);
+    EXPECT_EQ(Status(), QString::fromUtf8("Sendeauftrag nicht erstellt: Verzeichnis fehlt"));
+    EXPECT_TRUE(Form4->isVisible());
+    EXPECT_EQ(Memo(), QStringLiteral("Hallo -- Gruss"));
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Hallo"));
+    EXPECT_EQ(Recipient, ShortString("0172999 Anna Berg"));
+
+    fs::create_directory("spool");
+    Click(Form4->BitBtn2);
+    EXPECT_EQ(OnlyJobTime(), "18:00");
+    EXPECT_FALSE(Form4->isVisible());
+    EXPECT_TRUE(Form1->Edit1->text().isEmpty());
+}

@@ -1,0 +1,143 @@
+#include "store/ConfigStore.h"
+
+#include "app/SharedState.h"
+#include "support/SharedStateReset.h"
+#include "support/TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ConfigStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetSharedState(); }
+    TestDir dir;
+};
+
+struct Loaded {
+    std::string sender, spool, log, signature;
+    bool now;
+};
+
+void ExpectSettings(const Loaded &expected, const std::string &label) {
+    EXPECT_EQ(SettingsRecord.SenderNumber.bytes(), expected.sender) << label;
+    EXPECT_EQ(SettingsRecord.SpoolPath.bytes(), expected.spool) << label;
+    EXPECT_EQ(SettingsRecord.LogFileName.bytes(), expected.log) << label;
+    EXPECT_EQ(SettingsRecord.Signature.bytes(), expected.signature) << label;
+    EXPECT_EQ(SettingsRecord.AlwaysSendNow, expected.now) << label;
+}
+
+} // namespace
+
+TEST_F(ConfigStoreTest, LoadsTheFiveLinesByPosition) {
+    const struct {
+        const char *name;
+        std::string file;
+        Loaded expected;
+    } cases[] = {
+        {"five lines", "0171\r\nD:\\SMS\r\nlog.txt\r\n -- Gruss\r\nJ\r\n",
+         {"0171", "D:\\SMS", "log.txt", " -- Gruss", true}},
+        {"three lines", "a\r\nb\r\nc\r\n", {"a", "b", "c", "", false}},
+        {"empty file", "", {"", "", "", "", false}},
+        {"fifth line Ja", "1\r\n2\r\n3\r\n4\r\nJa\r\n", {"1", "2", "3", "4", true}},
+        {"fifth line j", "1\r\n2\r\n3\r\n4\r\nj\r\n", {"1", "2", "3", "4", false}},
+        {"fifth line blank J", "1\r\n2\r\n3\r\n4\r\n J\r\n", {"1", "2", "3", "4", false}},
+        {"fifth line N", "1\r\n2\r\n3\r\n4\r\nN\r\n", {"1", "2", "3", "4", false}},
+        {"fifth line empty", "1\r\n2\r\n3\r\n4\r\n\r\n", {"1", "2", "3", "4", false}},
+        {"LF only", "1\n2\n3\n4\nJ\n", {"1", "2", "3", "4", true}},
+        {"no final line end", "1\r\n2\r\n3\r\n4\r\nJ", {"1", "2", "3", "4", true}},
+        {"sixth line ignored", "1\r\n2\r\n3\r\n4\r\nJ\r\nextra\r\n", {"1", "2", "3", "4", true}},
+        {"300-byte first line", std::string(300, 's') + "\r\nspool\r\n",
+         {std::string(255, 's'), "spool", "", "", false}},
+        {"code page 850 bytes stay", "\x81\x84\xE1\r\n\r\n\r\n\x1A\r\nN\r\n",
+         {"\x81\x84\xE1", "", "", "\x1A", false}},
+    };
+    for (const auto &c : cases) {
+        ResetSharedState();
+        TestDir::Write("config", c.file);
+        EXPECT_TRUE(LoadConfig()) << c.name;
+        ExpectSettings(c.expected, c.name);
+    }
+}
+
+TEST_F(ConfigStoreTest, AConfigThatCannotBeOpenedReturnsFalseAndLeavesTheSettings) {
+    const auto unusable = {
+        +[] {},
+        +[] {
+            TestDir::Write("config", "1\r\n2\r\n3\r\n4\r\nJ\r\n");
+            ::chmod("config", 0444);
+        },
+        +[] { fs::create_directory("config"); },
+    };
+    for (const auto make : unusable) {
+        fs::remove_all("config");
+        make();
+        SettingsRecord.SenderNumber = "kept";
+        SettingsRecord.AlwaysSendNow = true;
+        EXPECT_FALSE(LoadConfig());
+        EXPECT_EQ(SettingsRecord.SenderNumber, ShortString("kept"));
+        EXPECT_TRUE(SettingsRecord.AlwaysSendNow);
+    }
+}
+
+TEST_F(ConfigStoreTest, SaveWritesExactlyFiveCrLfLines) {
+    SettingsRecord = {"0171555", "D:\\SMS", "", " -- Gruss", false};
+    ASSERT_EQ(SaveConfig(), FileError::None);
+    EXPECT_EQ(TestDir::Read("config"), "0171555\r\nD:\\SMS\r\n\r\n -- Gruss\r\nN\r\n");
+
+    SettingsRecord = {"", "", "", "", true};
+    ASSERT_EQ(SaveConfig(), FileError::None);
+    EXPECT_EQ(TestDir::Read("config"), "\r\n\r\n\r\n\r\nJ\r\n");
+
+    SettingsRecord = {std::string(255, '1'), std::string(255, '2'), std::string(255, '3'),
+                      std::string(255, '4'), true};
+    ASSERT_EQ(SaveConfig(), FileError::None);
+    EXPECT_EQ(TestDir::Read("config").size(), 1031u);
+    EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"config"});
+}
+
+TEST_F(ConfigStoreTest, SaveDropsLinesAddedByHandAndReadsBackTheSameValues) {
+    TestDir::Write("config", "1\r\n2\r\n3\r\n4\r\nJ\r\nsixth\r\n");
+    ASSERT_TRUE(LoadConfig());
+    ASSERT_EQ(SaveConfig(), FileError::None);
+    EXPECT_EQ(TestDir::Read("config"), "1\r\n2\r\n3\r\n4\r\nJ\r\n");
+    ResetSharedState();
+    ASSERT_TRUE(LoadConfig());
+    ExpectSettings({"1", "2", "3", "4", true}, "reloaded");
+}
+
+TEST_F(ConfigStoreTest, AFailedSaveKeepsTheOldFileWholeAndSaysSo) {
+    const std::string old = "old\r\nD:\\SMS\r\n\r\n\r\nN\r\n";
+    TestDir::Write("config", old);
+    SettingsRecord = {std::string(200, '9'), "new", "", "", true};
+    {
+        FileSizeLimit limit(100);
+        EXPECT_EQ(SaveConfig(), FileError::NoSpace);
+    }
+    EXPECT_EQ(TestDir::Read("config"), old);
+    EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"config"});
+    EXPECT_EQ(SettingsRecord.SpoolPath, ShortString("new"));
+}
+
+TEST_F(ConfigStoreTest, SaveThroughASymbolicLinkReplacesTheTargetAndKeepsTheLink) {
+    fs::create_directory("settings");
+    TestDir::Write("settings/quirlpost.cfg", "old\r\n");
+    fs::create_symlink("settings/quirlpost.cfg", "config");
+    SettingsRecord = {"1", "2", "3", "4", true};
+    ASSERT_EQ(SaveConfig(), FileError::None);
+    EXPECT_TRUE(fs::is_symlink("config"));
+    EXPECT_EQ(TestDir::Read("settings/quirlpost.cfg"), "1\r\n2\r\n3\r\n4\r\nJ\r\n");
+}
+
+TEST_F(ConfigStoreTest, SaveIntoAMissingDirectoryFailsAndLeavesTheLink) {
+    fs::create_symlink("gone/config", "config");
+    SettingsRecord = {"1", "2", "3", "4", true};
+    EXPECT_EQ(SaveConfig(), FileError::NoDirectory);
+    EXPECT_TRUE(fs::is_symlink("config"));
+    EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"config"});
+}

@@ -1,0 +1,188 @@
+#include "store/JobWriter.h"
+
+#include "app/SharedState.h"
+#include "platform/Random.h"
+#include "store/FileHelpers.h"
+#include "support/SharedStateReset.h"
+#include "support/TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class JobWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSharedState();
+        fs::create_directory("spool");
+        SettingsRecord.SpoolPath = "spool";
+        SettingsRecord.SenderNumber = "0171555";
+        MessageText = "Hallo Welt -- Gruss";
+        Recipient = "0172999 Anna Berg";
+        RandSeed(0);
+    }
+
+    // The names that WriteJob draws one after another from seed 0.
+    static std::vector<std::string> NamesFromSeedZero(int count) {
+        RandSeed(0);
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) {
+            const std::uint16_t a = Random(9999);
+            const std::uint16_t b = Random(9999);
+            names.push_back((LeadingZero(a) + LeadingZero(b) + ".SMS").bytes());
+        }
+        RandSeed(0);
+        return names;
+    }
+
+    TestDir dir;
+};
+
+} // namespace
+
+TEST_F(JobWriterTest, WritesTheFiveLineJobByteForByte) {
+    SettingsRecord.LogFileName = "gateway.log";
+    ScheduleTime = "18:00";
+    ASSERT_EQ(WriteJob(), FileError::None);
+    EXPECT_EQ(JobFileName, ShortString("00313.SMS"));
+    EXPECT_EQ(TestDir::Entries("spool"), std::vector<std::string>{"00313.SMS"});
+    EXPECT_EQ(TestDir::Read("spool/00313.SMS"), "NACHRICHT  = Hallo Welt -- Gruss\r\n"
+                                                "ABSENDER   = 0171555\r\n"
+                                                "EMPFAENGER = 0172999\r\n"
+                                                "LOG-DATEI = gateway.log\r\n"
+                                                "AB_UHRZEIT = 18:00\r\n");
+}
+
+TEST_F(JobWriterTest, WithoutLogFileAndTimeTheJobHasFourLines) {
+    ASSERT_EQ(WriteJob(), FileError::None);
+    EXPECT_EQ(TestDir::Read("spool/00313.SMS"), "NACHRICHT  = Hallo Welt -- Gruss\r\n"
+                                                "ABSENDER   = 0171555\r\n"
+                                                "EMPFAENGER = 0172999\r\n"
+                                                "AB_UHRZEIT = \r\n");
+}
+
+TEST_F(JobWriterTest, TheRecipientIsTheTextBeforeItsFirstBlank) {
+    const struct {
+        ShortString entry;
+        std::string number;
+    } cases[] = {{"0172999 Anna Berg", "0172999"},
+                 {"0172999", "0172999"},
+                 {" Anna", ""},
+                 {" ", ""},
+                 {"0172 999 Anna", "0172"}};
+    for (const auto &c : cases) {
+        Recipient = c.entry;
+        ASSERT_EQ(WriteJob(), FileError::None);
+        EXPECT_EQ(Recipient.bytes(), c.number);
+        const std::string job = TestDir::Read("spool/" + JobFileName.bytes());
+        EXPECT_NE(job.find("\r\nEMPFAENGER = " + c.number + "\r\n"), std::string::npos)
+            << c.entry.bytes();
+    }
+}
+
+TEST_F(JobWriterTest, ASecondJobFromTheSameRecipientCarriesTheSameNumber) {
+    ASSERT_EQ(WriteJob(), FileError::None);
+    ASSERT_EQ(WriteJob(), FileError::None);
+    EXPECT_EQ(JobFileName, ShortString("86092025.SMS"));
+    EXPECT_EQ(TestDir::Read("spool/00313.SMS"), TestDir::Read("spool/86092025.SMS"));
+}
+
+TEST_F(JobWriterTest, EveryLineIsCutAt255Bytes) {
+    MessageText = std::string(250, 'm');
+    SettingsRecord.LogFileName = std::string(255, 'l');
+    ScheduleTime = std::string(255, 't');
+    ASSERT_EQ(WriteJob(), FileError::None);
+    EXPECT_EQ(TestDir::Read("spool/00313.SMS"),
+              "NACHRICHT  = " + std::string(242, 'm') + "\r\n" +
+                  "ABSENDER   = 0171555\r\n"
+                  "EMPFAENGER = 0172999\r\n"
+                  "LOG-DATEI = " + std::string(243, 'l') + "\r\n" +
+                  "AB_UHRZEIT = " + std::string(242, 't') + "\r\n");
+}
+
+TEST_F(JobWriterTest, TheSpoolPathGainsOneBackslashAndNeverASecond) {
+    fs::create_directories("D:/SMS/SENDEN");
+    SettingsRecord.SpoolPath = "D:\\SMS\\SENDEN";
+    ASSERT_EQ(WriteJob(), FileError::None);
+    EXPECT_EQ(SettingsRecord.SpoolPath, ShortString("D:\\SMS\\SENDEN\\"));
+    ASSERT_EQ(WriteJob(), FileError::None);
+    EXPECT_EQ(SettingsRecord.SpoolPath, ShortString("D:\\SMS\\SENDEN\\"));
+    EXPECT_EQ(TestDir::Entries("D:/SMS/SENDEN"),
+              (std::vector<std::string>{"00313.SMS", "86092025.SMS"}));
+}
+
+TEST_F(JobWriterTest, ATakenNameGetsANewOneAndTheOldJobStaysUnchanged) {
+    TestDir::Write("spool/00313.SMS", "unsent job\r\n");
+    ASSERT_EQ(WriteJob(), FileError::None);
+    EXPECT_EQ(JobFileName, ShortString("86092025.SMS"));
+    EXPECT_EQ(TestDir::Read("spool/00313.SMS"), "unsent job\r\n");
+    EXPECT_EQ(TestDir::Entries("spool"), (std::vector<std::string>{"00313.SMS", "86092025.SMS"}));
+}
+
+TEST_F(JobWriterTest, ASymbolicLinkUnderTheDrawnNameIsNeverWrittenThrough) {
+    TestDir::Write("victim", "precious");
+    fs::create_symlink("../victim", "spool/00313.SMS");
+    ASSERT_EQ(WriteJob(), FileError::None);
+    EXPECT_EQ(JobFileName, ShortString("86092025.SMS"));
+    EXPECT_EQ(TestDir::Read("victim"), "precious");
+    EXPECT_TRUE(fs::is_symlink("spool/00313.SMS"));
+}
+
+TEST_F(JobWriterTest, WhenEveryDrawnNameIsTakenNothingIsWrittenAndTheStateStays) {
+    fs::create_directory("targets");
+    for (const std::string &name : NamesFromSeedZero(20))
+        fs::create_symlink("../targets/" + name, "spool/" + name);
+    const auto before = TestDir::Entries("spool");
+    JobFileName = "earlier.SMS";
+    EXPECT_EQ(WriteJob(), FileError::NameTaken);
+    EXPECT_EQ(TestDir::Entries("spool"), before);
+    EXPECT_TRUE(TestDir::Entries("targets").empty());
+    EXPECT_EQ(JobFileName, ShortString("earlier.SMS"));
+    EXPECT_EQ(Recipient, ShortString("0172999 Anna Berg"));
+}
+
+TEST_F(JobWriterTest, FailedWritesLeaveNoFileAndKeepRecipientAndJobName) {
+    const struct {
+        const char *name;
+        const char *spool;
+        FileError error;
+        unsigned long sizeLimit;
+    } cases[] = {
+        {"missing spool directory", "nowhere", FileError::NoDirectory, 0},
+        {"spool path is a file", "afile", FileError::NoDirectory, 0},
+        {"write fails half-way", "spool", FileError::NoSpace, 20},
+    };
+    TestDir::Write("afile", "x");
+    for (const auto &c : cases) {
+        SettingsRecord.SpoolPath = c.spool;
+        Recipient = "0172999 Anna Berg";
+        JobFileName = "earlier.SMS";
+        FileError result;
+        if (c.sizeLimit) {
+            FileSizeLimit limit(c.sizeLimit);
+            result = WriteJob();
+        } else {
+            result = WriteJob();
+        }
+        EXPECT_EQ(result, c.error) << c.name;
+        EXPECT_EQ(Recipient, ShortString("0172999 Anna Berg")) << c.name;
+        EXPECT_EQ(JobFileName, ShortString("earlier.SMS")) << c.name;
+        EXPECT_EQ(SettingsRecord.SpoolPath, ShortString(std::string(c.spool) + "\\")) << c.name;
+        EXPECT_TRUE(TestDir::Entries("spool").empty()) << c.name;
+    }
+    EXPECT_EQ(TestDir::Entries(), (std::vector<std::string>{"afile", "spool"}));
+}
+
+TEST_F(JobWriterTest, AJobIsReadableByAGatewayRunningAsAnotherUser) {
+    ASSERT_EQ(WriteJob(), FileError::None);
+    struct stat info;
+    ASSERT_EQ(::stat("spool/00313.SMS", &info), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Starts the program as main does (all six windows in order) in a fresh temporary
+// current directory holding the test's own `config` and `adressbuch`, and acts
+// on the windows as a user would.
+
+#include "support/TestDir.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <ostream>
+
+class AddressList;
+class QAbstractButton;
+class QWidget;
+
+class AppTest : public ::testing::Test {
+protected:
+    // A config that sends at once into "spool", and one that asks for the time.
+    static const std::string SendNowConfig;
+    static const std::string AskTimeConfig;
+    static const std::string TwoEntries;
+
+    void TearDown() override;
+
+    // Writes the files that are given, then creates the windows and shows Form1.
+    void StartProgram(std::optional<std::string> config, std::optional<std::string> adressbuch);
+
+    static void Type(QWidget *field, const QString &text);
+    static void Click(QAbstractButton *button);
+    static void DoubleClickEntry(AddressList *list, int row);
+    static void SelectEntry(AddressList *list, int row);
+    static std::vector<std::string> Lines(const AddressList *list);
+    static QString Status();
+    static QString Caption();
+    // The job files in the spool directory "spool".
+    static std::vector<std::string> Jobs();
+
+    TestDir dir;
+};
+
+// Shows QString values readably in failure messages.
+void PrintTo(const QString &text, std::ostream *out);
