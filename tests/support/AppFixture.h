@@ -30,6 +30,7 @@ protected:
     // Writes the files that are given, then creates the windows and shows Form1.
     void StartProgram(std::optional<std::string> config, std::optional<std::string> adressbuch);
 
+public:
     static void Type(QWidget *field, const QString &text);
     static void Click(QAbstractButton *button);
     static void DoubleClickEntry(AddressList *list, int row);
@@ -40,6 +41,7 @@ protected:
     // The job files in the spool directory "spool".
     static std::vector<std::string> Jobs();
 
+protected:
     TestDir dir;
 };
 

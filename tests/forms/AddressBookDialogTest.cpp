@@ -1,0 +1,144 @@
+#include "app/SharedState.h"
+#include "forms/Unit1.h"
+#include "forms/Unit6.h"
+#include "platform/AddressList.h"
+#include "platform/TextField.h"
+#include "support/AppFixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+using AddressBookDialogTest = AppTest;
+
+namespace {
+void Add(const QString &number, const QString &description) {
+    AppTest::Type(Form6->Edit1, number);
+    AppTest::Type(Form6->Edit2, description);
+    AppTest::Click(Form6->BitBtn1);
+}
+} // namespace
+
+TEST_F(AddressBookDialogTest, FirstRunStartsEmptyAndSavingCreatesAnEmptyFile) {
+    StartProgram(SendNowConfig, std::nullopt);
+    Form1->MenuItem2->trigger();
+    EXPECT_EQ(Form6->ListBox1->Count(), 0);
+    Click(Form6->Button1);
+    ASSERT_TRUE(TestDir::Exists("adressbuch"));
+    EXPECT_EQ(TestDir::Read("adressbuch"), "");
+}
+
+TEST_F(AddressBookDialogTest, AddJoinsNumberBlankAndDescriptionAndEmptiesTheFields) {
+    StartProgram(SendNowConfig, std::nullopt);
+    Form1->MenuItem2->trigger();
+    Add(QStringLiteral("123"), QStringLiteral("Anna"));
+    EXPECT_EQ(Lines(Form6->ListBox1), std::vector<std::string>{"123 Anna"});
+    EXPECT_TRUE(Form6->Edit1->text().isEmpty());
+    EXPECT_TRUE(Form6->Edit2->text().isEmpty());
+    Add(QString(), QString());
+    Add(QString(), QString());
+    Add(QStringLiteral("12 ab3"), QString::fromUtf8("Müller"));
+    Add(QStringLiteral("123"), QStringLiteral("Anna"));
+    EXPECT_EQ(Lines(Form6->ListBox1),
+              (std::vector<std::string>{"123 Anna", " ", " ", "123 M\x81ller", "123 Anna"}));
+    EXPECT_FALSE(TestDir::Exists("adressbuch"));
+    EXPECT_EQ(Form1->ListBox1->Count(), 0);
+}
+
+TEST_F(AddressBookDialogTest, AnEntryIsCutAt255Bytes) {
+    StartProgram(SendNowConfig, std::nullopt);
+    Type(Form6->Edit1, QString(200, QLatin1Char('1')));
+    Type(Form6->Edit2, QString(200, QLatin1Char('d')));
+    Click(Form6->BitBtn1);
+    EXPECT_EQ(Lines(Form6->ListBox1),
+              std::vector<std::string>{std::string(200, '1') + " " + std::string(54, 'd')});
+}
+
+TEST_F(AddressBookDialogTest, DeleteRemovesTheSelectedEntryOnly) {
+    StartProgram(SendNowConfig, TwoEntries);
+    Click(Form6->BitBtn2);
+    EXPECT_EQ(Form6->ListBox1->Count(), 2);
+    SelectEntry(Form6->ListBox1, 0);
+    Click(Form6->BitBtn2);
+    EXPECT_EQ(Lines(Form6->ListBox1), std::vector<std::string>{"0173888 Bernd"});
+    EXPECT_EQ(TestDir::Read("adressbuch"), TwoEntries);
+    EXPECT_EQ(Form1->ListBox1->Count(), 2);
+}
+
+TEST_F(AddressBookDialogTest, OnlySavedEntriesReachTheMainWindowAndItsJobs) {
+    StartProgram(SendNowConfig, TwoEntries);
+    Form1->MenuItem2->trigger();
+    Add(QStringLiteral("0179111"), QStringLiteral("Neu"));
+    Click(Form6->Button2);
+    EXPECT_FALSE(Form6->isVisible());
+    EXPECT_EQ(Form1->ListBox1->Count(), 2);
+
+    Form1->MenuItem2->trigger();
+    EXPECT_EQ(Form6->ListBox1->Count(), 3);
+    Click(Form6->Button1);
+    EXPECT_EQ(TestDir::Read("adressbuch"), TwoEntries + "0179111 Neu\r\n");
+    Click(Form6->Button2);
+    ASSERT_EQ(Form1->ListBox1->Count(), 3);
+
+    DoubleClickEntry(Form1->ListBox1, 2);
+    Type(Form1->Edit1, QStringLiteral("Hallo"));
+    Click(Form1->BitBtn1);
+    ASSERT_EQ(Jobs().size(), 1u);
+    EXPECT_NE(TestDir::Read("spool/" + Jobs()[0]).find("\r\nEMPFAENGER = 0179111\r\n"),
+              std::string::npos);
+}
+
+TEST_F(AddressBookDialogTest, ReloadingTheMainListKeepsTheChosenRecipient) {
+    StartProgram(SendNowConfig, TwoEntries);
+    DoubleClickEntry(Form1->ListBox1, 1);
+    SelectEntry(Form6->ListBox1, 1);
+    Click(Form6->BitBtn2);
+    Click(Form6->Button1);
+    Click(Form6->Button2);
+    EXPECT_EQ(Lines(Form1->ListBox1), std::vector<std::string>{"0172999 Anna Berg"});
+    EXPECT_EQ(Lines(Form1->ListBox2), std::vector<std::string>{"0173888 Bernd"});
+    EXPECT_EQ(Recipient, ShortString("0173888 Bernd"));
+}
+
+TEST_F(AddressBookDialogTest, CloseWithoutAFileKeepsTheMainList) {
+    StartProgram(SendNowConfig, TwoEntries);
+    fs::remove("adressbuch");
+    Click(Form6->Button2);
+    EXPECT_EQ(Form1->ListBox1->Count(), 2);
+}
+
+TEST_F(AddressBookDialogTest, HandEditedFilesReadAsTheLineRulesSay) {
+    const struct {
+        const char *name;
+        std::string file;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"LF only", "0171 A\n0172 B\n", {"0171 A", "0172 B"}},
+        {"no final line end", "0171 A\r\n0172 B", {"0171 A", "0172 B"}},
+        {"trailing Ctrl-Z", "0171 A\r\n0172 B\r\n\x1A", {"0171 A", "0172 B", ""}},
+    };
+    for (const auto &c : cases) {
+        StartProgram(SendNowConfig, c.file);
+        EXPECT_EQ(Lines(Form1->ListBox1), c.entries) << c.name;
+        EXPECT_EQ(Lines(Form6->ListBox1), c.entries) << c.name;
+        TearDown();
+    }
+}
+
+TEST_F(AddressBookDialogTest, AFailedSaveKeepsTheFileAndTheListAndSaysSo) {
+    StartProgram(SendNowConfig, TwoEntries);
+    Add(QStringLiteral("0179111"), QStringLiteral("Neu"));
+    {
+        FileSizeLimit limit(10);
+        Click(Form6->Button1);
+    }
+    EXPECT_EQ(TestDir::Read("adressbuch"), TwoEntries);
+    EXPECT_EQ(Form6->ListBox1->Count(), 3);
+    EXPECT_EQ(Status(), QStringLiteral("Adressbuch nicht gespeichert"));
+    EXPECT_EQ(TestDir::Entries(), (std::vector<std::string>{"adressbuch", "config", "spool"}));
+}

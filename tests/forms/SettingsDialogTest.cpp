@@ -1,0 +1,93 @@
+#include "app/SharedState.h"
+#include "forms/Unit1.h"
+#include "forms/Unit4.h"
+#include "forms/Unit5.h"
+#include "platform/AddressList.h"
+#include "platform/TextField.h"
+#include "support/AppFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+using SettingsDialogTest = AppTest;
+
+namespace {
+void Retype(TextField *field, const QString &text) {
+    field->clear();
+    AppTest::Type(field, text);
+}
+} // namespace
+
+TEST_F(SettingsDialogTest, WithoutConfigSavingCreatesTheExactFiveLineFile) {
+    StartProgram(std::nullopt, std::nullopt);
+    Form1->MenuItem9->trigger();
+    Type(Form5->Edit1, QStringLiteral("0171555"));
+    Type(Form5->Edit2, QStringLiteral("spool"));
+    Type(Form5->Edit4, QString::fromUtf8(" Grüße"));
+    Click(Form5->BitBtn2);
+    EXPECT_FALSE(Form5->isVisible());
+    EXPECT_EQ(TestDir::Read("config"), "0171555\r\nspool\r\n\r\n Gr\x81\xE1" "e\r\nN\r\n");
+    EXPECT_EQ(SettingsRecord.Signature, ShortString(" Gr\x81\xE1" "e"));
+}
+
+TEST_F(SettingsDialogTest, CloseKeepsConfigAndTheEditForTheNextOpening) {
+    StartProgram(SendNowConfig, TwoEntries);
+    Form1->MenuItem9->trigger();
+    Retype(Form5->Edit2, QStringLiteral("anderswo"));
+    Click(Form5->BitBtn1);
+    EXPECT_FALSE(Form5->isVisible());
+    EXPECT_EQ(TestDir::Read("config"), SendNowConfig);
+    EXPECT_EQ(SettingsRecord.SpoolPath, ShortString("spool"));
+    Form1->MenuItem9->trigger();
+    EXPECT_EQ(Form5->Edit2->text(), QStringLiteral("anderswo"));
+}
+
+TEST_F(SettingsDialogTest, AnUntickedBoxSendsThroughTheSendTimeDialog) {
+    StartProgram(SendNowConfig, TwoEntries);
+    Click(Form5->CheckBox1);
+    Click(Form5->BitBtn2);
+    EXPECT_EQ(TestDir::Read("config"), AskTimeConfig);
+    DoubleClickEntry(Form1->ListBox1, 0);
+    Type(Form1->Edit1, QStringLiteral("Hallo"));
+    Click(Form1->BitBtn1);
+    EXPECT_TRUE(Form4->isVisible());
+    EXPECT_TRUE(Jobs().empty());
+}
+
+TEST_F(SettingsDialogTest, ASpoolPathWithoutBackslashIsSavedSoAndStillUsed) {
+    StartProgram(SendNowConfig, TwoEntries);
+    fs::create_directories("D:/SMS");
+    Retype(Form5->Edit2, QStringLiteral("D:\\SMS"));
+    Click(Form5->BitBtn2);
+    DoubleClickEntry(Form1->ListBox1, 0);
+    Type(Form1->Edit1, QStringLiteral("Hallo"));
+    Click(Form1->BitBtn1);
+    EXPECT_EQ(TestDir::Entries("D:/SMS").size(), 1u);
+    EXPECT_EQ(SettingsRecord.SpoolPath, ShortString("D:\\SMS\\"));
+    EXPECT_EQ(Form5->Edit2->text(), QStringLiteral("D:\\SMS"));
+    EXPECT_EQ(TestDir::Read("config"), "0171555\r\nD:\\SMS\r\n\r\n -- Gruss\r\nJ\r\n");
+}
+
+TEST_F(SettingsDialogTest, AFailedSaveKeepsTheOldFileSaysSoAndStaysOpen) {
+    StartProgram(SendNowConfig, TwoEntries);
+    Form1->MenuItem9->trigger();
+    Retype(Form5->Edit4, QString(200, QLatin1Char('s')));
+    {
+        FileSizeLimit limit(40);
+        Click(Form5->BitBtn2);
+    }
+    EXPECT_EQ(TestDir::Read("config"), SendNowConfig);
+    EXPECT_EQ(Status(), QStringLiteral("Einstellungen nicht gespeichert"));
+    EXPECT_TRUE(Form5->isVisible());
+    EXPECT_EQ(SettingsRecord.Signature, ShortString(std::string(200, 's')));
+    Click(Form5->BitBtn2);
+    EXPECT_FALSE(Form5->isVisible());
+    EXPECT_EQ(TestDir::Read("config").size(), SendNowConfig.size() - 9 + 200);
+}
