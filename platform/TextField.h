@@ -13,12 +13,6 @@ public:
 
     explicit TextField(QWidget *parent, Accepts accepts = Accepts::Text);
 
-    // What of `text` the user may bring into this field.
-    QString Filtered(const QString &text) const;
-
-    // Inserts the clipboard's text at the cursor, filtered.
-    void PasteFiltered();
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
@@ -28,6 +22,10 @@ protected:
 
 private:
     bool Allows(QChar character) const;
+    // What of `text` the user may bring into this field.
+    QString Filtered(const QString &text) const;
+    // Inserts the clipboard's text at the cursor, filtered.
+    void PasteFiltered();
 
     Accepts accepts_;
 };
