@@ -52,9 +52,8 @@ int main(int argc, char **argv) {
     int failures = 0;
     for (const auto &w : windows) {
         w.window->show();
-        QTest::qWaitForWindowExposed(w.window);
         const QString path = output + QLatin1Char('/') + QString::fromLatin1(w.file);
-        if (!w.window->grab().save(path)) {
+        if (!QTest::qWaitForWindowExposed(w.window) || !w.window->grab().save(path)) {
             std::fprintf(stderr, "cannot write %s\n", path.toLocal8Bit().constData());
             ++failures;
         }
