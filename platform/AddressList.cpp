@@ -33,16 +33,16 @@ AddressList::AddressList(QWidget *parent, int itemHeight)
 
 int AddressList::Count() const { return model_->rowCount(); }
 
-ShortString AddressList::Line(int row) const { return model_->Lines()[static_cast<std::size_t>(row)]; }
+ShortString AddressList::Line(int row) const { return model_->Lines().Line(static_cast<std::size_t>(row)); }
 
-const std::vector<ShortString> &AddressList::Lines() const { return model_->Lines(); }
+const LineTable &AddressList::Lines() const { return model_->Lines(); }
 
 int AddressList::SelectedIndex() const {
     const QModelIndexList rows = selectionModel()->selectedIndexes();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void AddressList::SetLines(std::vector<ShortString> lines) { model_->SetLines(std::move(lines)); }
+void AddressList::SetLines(LineTable lines) { model_->SetLines(std::move(lines)); }
 
 void AddressList::Append(const ShortString &line) { model_->Append(line); }
 

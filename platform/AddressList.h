@@ -2,10 +2,9 @@
 // A single-selection list of lines, unsorted, duplicates kept: the list box of
 // the address book and of the chosen recipient.
 
-#include "platform/ShortString.h"
+#include "platform/LineTable.h"
 
 #include <QListView>
-#include <vector>
 
 class LineListModel;
 
@@ -17,12 +16,12 @@ public:
 
     int Count() const;
     ShortString Line(int row) const;
-    const std::vector<ShortString> &Lines() const;
+    const LineTable &Lines() const;
 
     // The selected row, or -1 when none is selected.
     int SelectedIndex() const;
 
-    void SetLines(std::vector<ShortString> lines);
+    void SetLines(LineTable lines);
     void Append(const ShortString &line);
     void Delete(int row);
     void Clear();

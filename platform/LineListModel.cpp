@@ -12,7 +12,7 @@ QVariant LineListModel::data(const QModelIndex &index, int role) const {
     return ToWidgetText(lines_[static_cast<std::size_t>(index.row())]);
 }
 
-void LineListModel::SetLines(std::vector<ShortString> lines) {
+void LineListModel::SetLines(LineTable lines) {
     beginResetModel();
     lines_ = std::move(lines);
     endResetModel();
@@ -21,12 +21,12 @@ void LineListModel::SetLines(std::vector<ShortString> lines) {
 void LineListModel::Append(const ShortString &line) {
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
-    lines_.push_back(line);
+    lines_.Append(line.bytes());
     endInsertRows();
 }
 
 void LineListModel::Delete(int row) {
     beginRemoveRows(QModelIndex(), row, row);
-    lines_.erase(lines_.begin() + row);
+    lines_.Erase(static_cast<std::size_t>(row));
     endRemoveRows();
 }

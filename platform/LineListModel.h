@@ -2,10 +2,9 @@
 // A list of stored lines for a list view. The lines stay bytes; a line becomes
 // widget text only when the view draws it, so a large address book loads quickly.
 
-#include "platform/ShortString.h"
+#include "platform/LineTable.h"
 
 #include <QAbstractListModel>
-#include <vector>
 
 class LineListModel : public QAbstractListModel {
     Q_OBJECT
@@ -15,11 +14,11 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
-    const std::vector<ShortString> &Lines() const { return lines_; }
-    void SetLines(std::vector<ShortString> lines);
+    const LineTable &Lines() const { return lines_; }
+    void SetLines(LineTable lines);
     void Append(const ShortString &line);
     void Delete(int row);
 
 private:
-    std::vector<ShortString> lines_;
+    LineTable lines_;
 };

@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-ShortString LineReader::ReadLine() {
+std::string_view LineReader::NextLine() {
     const std::size_t start = pos_;
     while (pos_ < bytes_.size()) {
         const char c = bytes_[pos_];
@@ -12,7 +12,7 @@ ShortString LineReader::ReadLine() {
             break;
         ++pos_;
     }
-    ShortString line(bytes_.substr(start, pos_ - start));
+    const std::string_view line = bytes_.substr(start, pos_ - start);
     if (pos_ < bytes_.size()) {
         const bool cr = bytes_[pos_] == '\r';
         ++pos_;
@@ -22,22 +22,23 @@ ShortString LineReader::ReadLine() {
     return line;
 }
 
-std::vector<ShortString> ReadAllLines(std::string_view bytes, CtrlZ ctrlZ) {
-    std::vector<ShortString> lines;
+LineTable ReadAllLines(std::string_view bytes, CtrlZ ctrlZ) {
+    LineTable lines;
+    lines.ReserveBytes(bytes.size());
     LineReader reader(bytes, ctrlZ);
     while (!reader.AtEnd())
-        lines.push_back(reader.ReadLine());
+        lines.Append(reader.NextLine());
     return lines;
 }
 
-std::string JoinLines(const std::vector<ShortString> &lines) {
+std::string JoinLines(const LineTable &lines) {
     std::string out;
     std::size_t total = 0;
-    for (const ShortString &line : lines)
-        total += line.size() + 2;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        total += lines[i].size() + 2;
     out.reserve(total);
-    for (const ShortString &line : lines) {
-        out += line.bytes();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        out += lines[i];
         out += "\r\n";
     }
     return out;

@@ -2,12 +2,12 @@
 // Text files as bytes: reading lines by the program's line-end rules, writing
 // lines that each end in CR LF.
 
+#include "platform/LineTable.h"
 #include "platform/ShortString.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 enum class CtrlZ { IsText, EndsLine };
 
@@ -20,7 +20,10 @@ public:
     LineReader(std::string_view bytes, CtrlZ ctrlZ) : bytes_(bytes), ctrlZ_(ctrlZ) {}
 
     bool AtEnd() const { return pos_ >= bytes_.size(); }
-    ShortString ReadLine();
+    ShortString ReadLine() { return ShortString(NextLine()); }
+
+    // The next line as it stands, before the cut at 255 bytes.
+    std::string_view NextLine();
 
 private:
     std::string_view bytes_;
@@ -29,10 +32,10 @@ private:
 };
 
 // Every line of the buffer, as LineReader reads them until the end.
-std::vector<ShortString> ReadAllLines(std::string_view bytes, CtrlZ ctrlZ);
+LineTable ReadAllLines(std::string_view bytes, CtrlZ ctrlZ);
 
 // Each line followed by CR LF, nothing else.
-std::string JoinLines(const std::vector<ShortString> &lines);
+std::string JoinLines(const LineTable &lines);
 
 // The whole content of a file, or nothing when it cannot be opened or read.
 std::optional<std::string> ReadFileBytes(const std::string &hostPath);

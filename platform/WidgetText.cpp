@@ -2,10 +2,10 @@
 
 #include "platform/Cp850.h"
 
-QString ToWidgetText(const ShortString &bytes) {
+QString ToWidgetText(std::string_view bytes) {
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
-    for (const char byte : bytes.bytes())
+    for (const char byte : bytes)
         text.append(QChar(Cp850ToUnicode(static_cast<unsigned char>(byte))));
     return text;
 }

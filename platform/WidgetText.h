@@ -4,8 +4,10 @@
 #include "platform/ShortString.h"
 
 #include <QString>
+#include <string_view>
 
-QString ToWidgetText(const ShortString &bytes);
+QString ToWidgetText(std::string_view bytes);
+inline QString ToWidgetText(const ShortString &bytes) { return ToWidgetText(std::string_view(bytes.bytes())); }
 
 // Characters that code page 850 lacks cannot come from the text fields; should
 // one arrive anyway it becomes "?".

@@ -8,7 +8,7 @@ namespace {
 const ShortString AddressBookName = "adressbuch";
 }
 
-std::optional<std::vector<ShortString>> LoadAddressBook() {
+std::optional<LineTable> LoadAddressBook() {
     if (!FileExists(AddressBookName))
         return std::nullopt;
     const auto content = ReadFileBytes(HostPath(AddressBookName));
@@ -17,6 +17,6 @@ std::optional<std::vector<ShortString>> LoadAddressBook() {
     return ReadAllLines(*content, CtrlZ::EndsLine);
 }
 
-FileError SaveAddressBook(const std::vector<ShortString> &entries) {
+FileError SaveAddressBook(const LineTable &entries) {
     return ReplaceFileSafely(HostPath(AddressBookName), JoinLines(entries));
 }

@@ -2,15 +2,14 @@
 // The address book `adressbuch` in the current directory: one entry per line.
 
 #include "platform/SafeFile.h"
-#include "platform/ShortString.h"
+#include "platform/LineTable.h"
 
 #include <optional>
-#include <vector>
 
 // The entries, read by the line rules with Ctrl-Z as a further line end; nothing
 // when FileExists says the file is missing or it cannot be read.
-std::optional<std::vector<ShortString>> LoadAddressBook();
+std::optional<LineTable> LoadAddressBook();
 
 // Replaces `adressbuch` by the entries, each followed by CR LF; on failure the old
 // file stays whole.
-FileError SaveAddressBook(const std::vector<ShortString> &entries);
+FileError SaveAddressBook(const LineTable &entries);

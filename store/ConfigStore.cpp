@@ -27,7 +27,7 @@ bool LoadConfig() {
 }
 
 FileError SaveConfig() {
-    const std::string content = JoinLines({
+    const std::string content = JoinLines(LineTable{
         SettingsRecord.SenderNumber,
         SettingsRecord.SpoolPath,
         SettingsRecord.LogFileName,

@@ -6,7 +6,6 @@
 #include "platform/TextFile.h"
 #include "store/FileHelpers.h"
 
-#include <vector>
 
 namespace {
 
@@ -14,13 +13,11 @@ namespace {
 constexpr int NameTries = 20;
 
 std::string JobContent(const ShortString &number) {
-    std::vector<ShortString> lines;
-    lines.push_back("NACHRICHT  = " + MessageText);
-    lines.push_back("ABSENDER   = " + SettingsRecord.SenderNumber);
-    lines.push_back("EMPFAENGER = " + number);
+    LineTable lines{"NACHRICHT  = " + MessageText, "ABSENDER   = " + SettingsRecord.SenderNumber,
+                    "EMPFAENGER = " + number};
     if (!SettingsRecord.LogFileName.empty())
-        lines.push_back("LOG-DATEI = " + SettingsRecord.LogFileName);
-    lines.push_back("AB_UHRZEIT = " + ScheduleTime);
+        lines.Append(("LOG-DATEI = " + SettingsRecord.LogFileName).bytes());
+    lines.Append(("AB_UHRZEIT = " + ScheduleTime).bytes());
     return JoinLines(lines);
 }
 

@@ -9,8 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     WriteWholeFile("adressbuch", data, size);
     const auto entries = LoadAddressBook();
     Require(entries.has_value(), "an existing address book did not load");
-    for (const ShortString &entry : *entries)
-        RequireStoredValue(entry, true);
+    for (std::size_t i = 0; i < entries->size(); ++i)
+        RequireStoredValue((*entries)[i], true);
 
     Require(SaveAddressBook(*entries) == FileError::None, "address book could not be saved");
     Require(LoadAddressBook() == entries, "saved entries read back differently");

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     Require(LoadConfig(), "an existing config did not load");
     for (const ShortString *value : {&SettingsRecord.SenderNumber, &SettingsRecord.SpoolPath,
                                      &SettingsRecord.LogFileName, &SettingsRecord.Signature})
-        RequireStoredValue(*value);
+        RequireStoredValue(value->bytes());
 
     const TSettingsRecord loaded = SettingsRecord;
     Require(SaveConfig() == FileError::None, "config could not be saved");

@@ -21,9 +21,9 @@ void Require(bool holds, const char *what) {
     std::abort();
 }
 
-void RequireStoredValue(const ShortString &value, bool ctrlZEndsLine) {
+void RequireStoredValue(std::string_view value, bool ctrlZEndsLine) {
     Require(value.size() <= 255, "value longer than 255 bytes");
-    for (const char c : value.bytes()) {
+    for (const char c : value) {
         Require(c != '\r' && c != '\n', "line end inside a value");
         Require(!ctrlZEndsLine || c != '\x1A', "Ctrl-Z inside an address-book entry");
     }

@@ -10,13 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     for (const CtrlZ ctrlZ : {CtrlZ::IsText, CtrlZ::EndsLine}) {
         const auto lines = ReadAllLines(bytes, ctrlZ);
-        for (const ShortString &line : lines)
-            RequireStoredValue(line, ctrlZ == CtrlZ::EndsLine);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            RequireStoredValue(lines[i], ctrlZ == CtrlZ::EndsLine);
         Require(ReadAllLines(JoinLines(lines), ctrlZ) == lines, "written lines read back differently");
 
         LineReader reader(bytes, ctrlZ);
         for (std::size_t i = 0; i < lines.size(); ++i)
-            Require(reader.ReadLine() == lines[i], "reader and ReadAllLines disagree");
+            Require(reader.ReadLine() == lines.Line(i), "reader and ReadAllLines disagree");
         Require(reader.AtEnd() && reader.ReadLine().empty(), "a line past the end is not empty");
     }
     return 0;

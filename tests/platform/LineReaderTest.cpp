@@ -9,8 +9,9 @@ namespace {
 
 std::vector<std::string> Lines(const std::string &bytes, CtrlZ ctrlZ) {
     std::vector<std::string> out;
-    for (const ShortString &line : ReadAllLines(bytes, ctrlZ))
-        out.push_back(line.bytes());
+    const LineTable lines = ReadAllLines(bytes, ctrlZ);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        out.push_back(std::string(lines[i]));
     return out;
 }
 
@@ -65,9 +66,9 @@ TEST(LineReader, PastTheEndEveryLineReadsEmpty) {
 }
 
 TEST(LineReader, WrittenLinesEndInCrLfAndReadBackTheSame) {
-    const std::vector<ShortString> lines = {"a", "", " b ", "\x1A", std::string(255, 'z')};
+    const LineTable lines = {"a", "", " b ", "\x1A", std::string(255, 'z')};
     const std::string bytes = JoinLines(lines);
     EXPECT_EQ(bytes, "a\r\n\r\n b \r\n\x1A\r\n" + std::string(255, 'z') + "\r\n");
     EXPECT_EQ(ReadAllLines(bytes, CtrlZ::IsText), lines);
-    EXPECT_EQ(JoinLines({}), "");
+    EXPECT_EQ(JoinLines(LineTable{}), "");
 }

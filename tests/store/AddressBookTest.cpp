@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 
 namespace {
-std::vector<ShortString> Entries(std::initializer_list<const char *> texts) {
-    return std::vector<ShortString>(texts.begin(), texts.end());
+std::vector<std::string> Strings(const LineTable &lines) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        out.push_back(std::string(lines[i]));
+    return out;
 }
 } // namespace
 
@@ -17,21 +20,20 @@ TEST(AddressBook, ReadsEntriesByTheAddressBookLineRules) {
     const struct {
         const char *name;
         std::string file;
-        std::vector<ShortString> entries;
+        std::vector<std::string> entries;
     } cases[] = {
-        {"CR LF", "0171 Anna\r\n0172 Bernd\r\n", Entries({"0171 Anna", "0172 Bernd"})},
-        {"LF only", "0171 Anna\n0172 Bernd\n", Entries({"0171 Anna", "0172 Bernd"})},
-        {"no final line end", "0171 Anna\r\n0172 Bernd", Entries({"0171 Anna", "0172 Bernd"})},
-        {"trailing Ctrl-Z", "0171 Anna\r\n\x1A", Entries({"0171 Anna", ""})},
+        {"CR LF", "0171 Anna\r\n0172 Bernd\r\n", {"0171 Anna", "0172 Bernd"}},
+        {"LF only", "0171 Anna\n0172 Bernd\n", {"0171 Anna", "0172 Bernd"}},
+        {"no final line end", "0171 Anna\r\n0172 Bernd", {"0171 Anna", "0172 Bernd"}},
+        {"trailing Ctrl-Z", "0171 Anna\r\n\x1A", {"0171 Anna", ""}},
         {"empty file", "", {}},
-        {"long line", std::string(300, '7') + "\r\nx\r\n",
-         {ShortString(std::string(255, '7')), "x"}},
+        {"long line", std::string(300, '7') + "\r\nx\r\n", {std::string(255, '7'), "x"}},
     };
     for (const auto &c : cases) {
         TestDir::Write("adressbuch", c.file);
         const auto loaded = LoadAddressBook();
         ASSERT_TRUE(loaded.has_value()) << c.name;
-        EXPECT_EQ(*loaded, c.entries) << c.name;
+        EXPECT_EQ(Strings(*loaded), c.entries) << c.name;
     }
 }
 
@@ -45,11 +47,12 @@ TEST(AddressBook, AMissingOrReadOnlyFileLoadsNothing) {
 
 TEST(AddressBook, SavedEntriesEndInCrLfAndReadBackTheSame) {
     TestDir dir;
-    const auto entries = Entries({"123 Anna", " ", " ", "0171 M\x81ller"});
+    const LineTable entries = {"123 Anna", " ", " ", "0171 M\x81ller"};
     ASSERT_EQ(SaveAddressBook(entries), FileError::None);
     EXPECT_EQ(TestDir::Read("adressbuch"), "123 Anna\r\n \r\n \r\n0171 M\x81ller\r\n");
-    EXPECT_EQ(LoadAddressBook(), entries);
-    ASSERT_EQ(SaveAddressBook({}), FileError::None);
+    ASSERT_TRUE(LoadAddressBook().has_value());
+    EXPECT_EQ(Strings(*LoadAddressBook()), Strings(entries));
+    ASSERT_EQ(SaveAddressBook(LineTable{}), FileError::None);
     EXPECT_EQ(TestDir::Read("adressbuch"), "");
 }
 
@@ -58,7 +61,7 @@ TEST(AddressBook, AFailedSaveKeepsTheOldFile) {
     TestDir::Write("adressbuch", "0171 Anna\r\n");
     {
         FileSizeLimit limit(8);
-        EXPECT_EQ(SaveAddressBook(Entries({"0171 Anna", "0172 Bernd"})), FileError::NoSpace);
+        EXPECT_EQ(SaveAddressBook({"0171 Anna", "0172 Bernd"}), FileError::NoSpace);
     }
     EXPECT_EQ(TestDir::Read("adressbuch"), "0171 Anna\r\n");
     EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"adressbuch"});

@@ -58,8 +58,8 @@ void AppTest::SelectEntry(AddressList *list, int row) {
 
 std::vector<std::string> AppTest::Lines(const AddressList *list) {
     std::vector<std::string> lines;
-    for (const ShortString &line : list->Lines())
-        lines.push_back(line.bytes());
+    for (std::size_t i = 0; i < list->Lines().size(); ++i)
+        lines.push_back(std::string(list->Lines()[i]));
     return lines;
 }
 

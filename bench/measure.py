@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Runs the start-up and WriteJob benchmarks and prints one table.
+
+Every start-up figure is the median of several whole-process runs, taken in the
+same run as its baseline (a bare Qt main window) with the runs interleaved, and
+shown as a ratio against that baseline.
+"""
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+RUNS = int(os.environ.get("BENCH_RUNS", "11"))
+
+
+def run_once(command, cwd):
+    """Wall time in seconds and peak resident memory in MB of one process."""
+    env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
+    start = time.perf_counter()
+    process = subprocess.Popen(command, cwd=cwd, env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    elapsed = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"{command[0]} failed in {cwd} (status {status})")
+    return elapsed, usage.ru_maxrss / 1024.0
+
+
+def write_address_book(path, entries):
+    with open(path, "wb") as book:
+        for i in range(entries):
+            book.write(b"0171%06d Vorname%d Nachname%d\r\n" % (i, i % 1000, i % 977))
+
+
+def main(build):
+    startup = os.path.join(build, "bench", "startup_bench")
+    bare = os.path.join(build, "bench", "bare_window_bench")
+    writejob = os.path.join(build, "bench", "writejob_bench")
+    work = tempfile.mkdtemp(prefix="quirlpost-bench-", dir=build)
+    rows = []
+    try:
+        cases = [("leeres Verzeichnis", 0, 1.25, None),
+                 ("100.000 Einträge", 100_000, 2.0, 30.0),
+                 ("1.000.000 Einträge", 1_000_000, 10.0, None)]
+        for name, entries, time_goal, memory_goal in cases:
+            case_dir = os.path.join(work, f"case{entries}")
+            os.mkdir(case_dir)
+            if entries:
+                with open(os.path.join(case_dir, "config"), "wb") as config:
+                    config.write(b"0171555\r\nspool\r\n\r\n -- Gruss\r\nJ\r\n")
+                write_address_book(os.path.join(case_dir, "adressbuch"), entries)
+            times, base_times, memory, base_memory = [], [], [], []
+            run_once(startup, case_dir)  # warm the file cache
+            run_once(bare, case_dir)
+            for _ in range(RUNS):
+                t, m = run_once(startup, case_dir)
+                times.append(t)
+                memory.append(m)
+                t, m = run_once(bare, case_dir)
+                base_times.append(t)
+                base_memory.append(m)
+            t, bt = statistics.median(times), statistics.median(base_times)
+            m, bm = statistics.median(memory), statistics.median(base_memory)
+            rows.append((f"Start, {name}", f"{t * 1000:.0f} ms", f"{bt * 1000:.0f} ms",
+                         f"{t / bt:.2f} ×", f"≤ {time_goal} ×", t / bt <= time_goal))
+            memory_cell = f"+{m - bm:.1f} MB"
+            rows.append((f"Speicher, {name}", f"{m:.1f} MB", f"{bm:.1f} MB", memory_cell,
+                         f"≤ +{memory_goal:.0f} MB" if memory_goal else "–",
+                         (m - bm) <= memory_goal if memory_goal else None))
+
+        job_dir = os.path.join(work, "jobs")
+        os.mkdir(job_dir)
+        report = subprocess.run(
+            [writejob, f"--benchmark_repetitions={RUNS}", "--benchmark_format=json",
+             "--benchmark_report_aggregates_only=true"],
+            cwd=job_dir, check=True, capture_output=True, text=True)
+        medians = {b["run_name"].split("/")[0]: b["real_time"] for b in json.loads(report.stdout)["benchmarks"]
+                   if b.get("aggregate_name") == "median"}
+        w, p = medians["BM_WriteJob"], medians["BM_PlainWrite"]
+        rows.append(("WriteJob", f"{w / 1000:.0f} µs", f"{p / 1000:.0f} µs",
+                     f"{w / p:.2f} ×", "≤ 1.5 ×", w / p <= 1.5))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+    header = ("Messung", "Quirlpost", "Vergleich", "Verhältnis", "Ziel", "erfüllt")
+    print("| " + " | ".join(header) + " |")
+    print("|" + "---|" * len(header))
+    for row in rows:
+        verdict = "–" if row[5] is None else ("ja" if row[5] else "NEIN")
+        print("| " + " | ".join(row[:5] + (verdict,)) + " |")
+    return 0 if all(r[5] is not False for r in rows) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
