@@ -6,6 +6,7 @@
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
 #include "platform/AddressList.h"
+#include "forms/ProgramIcon.h"
 #include "platform/Caption.h"
 #include "platform/Fonts.h"
 #include "platform/Placement.h"
@@ -25,8 +26,6 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
-
-#include "resources/QuirlpostIcon.xpm"
 #include "resources/TriangleGlyph.xpm"
 
 namespace {
@@ -57,7 +56,7 @@ QString JobFailureText(FileError error) {
 TForm1::TForm1() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ToWidgetText(AppTitle));
-    setWindowIcon(QIcon(QPixmap(QuirlpostIcon_xpm)));
+    setWindowIcon(ProgramIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     BuildControls();
@@ -132,7 +131,7 @@ void TForm1::BuildControls() {
 
     connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1OnChange);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3OnClick);
-    connect(ListBox1, &QListView::doubleClicked, this, &TForm1::ListBox1OnDblClick);
+    connect(ListBox1, &QAbstractItemView::doubleClicked, this, &TForm1::ListBox1OnDblClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1OnClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2OnClick);
 }

@@ -2,6 +2,7 @@
 
 #include "app/SharedState.h"
 #include "forms/Unit1.h"
+#include "forms/ProgramIcon.h"
 #include "platform/Caption.h"
 #include "platform/Fonts.h"
 #include "platform/Placement.h"
@@ -12,11 +13,8 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include "resources/QuirlpostIcon.xpm"
 
 namespace {
 
@@ -25,7 +23,7 @@ namespace {
 QComboBox *TimeBox(QWidget *parent, const char *objectName, int count, int step) {
     auto *box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(objectName));
-    box->setEditable(true);
+    // Giving the box its line edit makes it editable.
     box->setLineEdit(new TextField(box));
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
@@ -47,7 +45,7 @@ QRadioButton *RadioButton(QWidget *parent, const char *objectName, const char *c
 TForm4::TForm4() {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(Caption("Sendebestätigung"));
-    setWindowIcon(QIcon(QPixmap(QuirlpostIcon_xpm)));
+    setWindowIcon(ProgramIcon());
     resize(358, 177);
     PlaceOnScreen(this, 579, 53, 366, 209);
 

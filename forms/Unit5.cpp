@@ -2,6 +2,7 @@
 
 #include "app/SharedState.h"
 #include "forms/Unit1.h"
+#include "forms/ProgramIcon.h"
 #include "platform/Caption.h"
 #include "platform/Fonts.h"
 #include "platform/Placement.h"
@@ -12,10 +13,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
-
-#include "resources/QuirlpostIcon.xpm"
 
 namespace {
 
@@ -37,7 +35,7 @@ TextField *Field(QWidget *parent, const char *objectName, TextField::Accepts acc
 TForm5::TForm5() {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(Caption("Einstellungen"));
-    setWindowIcon(QIcon(QPixmap(QuirlpostIcon_xpm)));
+    setWindowIcon(ProgramIcon());
     resize(354, 260);
     PlaceOnScreen(this, 642, 344, 362, 292);
 

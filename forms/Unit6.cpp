@@ -3,6 +3,7 @@
 #include "app/SharedState.h"
 #include "forms/Unit1.h"
 #include "platform/AddressList.h"
+#include "forms/ProgramIcon.h"
 #include "platform/Caption.h"
 #include "platform/Fonts.h"
 #include "platform/Placement.h"
@@ -11,10 +12,7 @@
 #include "store/AddressBook.h"
 
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
-
-#include "resources/QuirlpostIcon.xpm"
 
 namespace {
 
@@ -29,7 +27,7 @@ QPushButton *Button(QWidget *parent, const char *objectName, const char *caption
 TForm6::TForm6() {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(Caption("Adressbuch"));
-    setWindowIcon(QIcon(QPixmap(QuirlpostIcon_xpm)));
+    setWindowIcon(ProgramIcon());
     resize(480, 350);
     PlaceOnScreen(this, 419, -26, 488, 382);
 

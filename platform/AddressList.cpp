@@ -2,33 +2,31 @@
 
 #include "platform/LineListModel.h"
 
-#include <QStyledItemDelegate>
-
-namespace {
-
-class FixedHeightDelegate : public QStyledItemDelegate {
-public:
-    FixedHeightDelegate(QObject *parent, int height) : QStyledItemDelegate(parent), height_(height) {}
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(qMax(height_, option.fontMetrics.height()));
-        return size;
-    }
-
-private:
-    int height_;
-};
-
-} // namespace
+#include <QEvent>
+#include <QHeaderView>
 
 AddressList::AddressList(QWidget *parent, int itemHeight)
-    : QListView(parent), model_(new LineListModel(this)) {
+    : QTableView(parent), model_(new LineListModel(this)), itemHeight_(itemHeight) {
     setModel(model_);
-    setItemDelegate(new FixedHeightDelegate(this, itemHeight));
-    setUniformItemSizes(true);
+    horizontalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(qMax(itemHeight, fontMetrics().height()));
+    setShowGrid(false);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
+void AddressList::changeEvent(QEvent *event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        verticalHeader()->setDefaultSectionSize(qMax(itemHeight_, fontMetrics().height()));
 }
 
 int AddressList::Count() const { return model_->rowCount(); }
@@ -38,7 +36,7 @@ ShortString AddressList::Line(int row) const { return model_->Lines().Line(stati
 const LineTable &AddressList::Lines() const { return model_->Lines(); }
 
 int AddressList::SelectedIndex() const {
-    const QModelIndexList rows = selectionModel()->selectedIndexes();
+    const QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 

@@ -5,10 +5,21 @@ LineTable::LineTable(std::initializer_list<ShortString> lines) {
         Append(line.bytes());
 }
 
+LineTable LineTable::OverBuffer(std::string buffer) {
+    LineTable table;
+    table.bytes_ = std::move(buffer);
+    return table;
+}
+
+void LineTable::AppendFromBuffer(std::size_t start, std::size_t length) {
+    const std::size_t kept = length < ShortString::MaxLength ? length : ShortString::MaxLength;
+    spans_.push_back(std::uint64_t{start} << 8 | kept);
+}
+
 void LineTable::Append(std::string_view line) {
-    line = line.substr(0, ShortString::MaxLength);
-    spans_.push_back({static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint8_t>(line.size())});
-    bytes_.append(line);
+    const std::size_t start = bytes_.size();
+    bytes_.append(line.substr(0, ShortString::MaxLength));
+    AppendFromBuffer(start, line.size());
 }
 
 void LineTable::Erase(std::size_t i) { spans_.erase(spans_.begin() + static_cast<std::ptrdiff_t>(i)); }

@@ -2,32 +2,52 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The position of the first line-end byte at or after `from`, or the size.
+std::size_t FindLineEnd(std::string_view bytes, std::size_t from, CtrlZ ctrlZ) {
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    const bool ctrlZEnds = ctrlZ == CtrlZ::EndsLine;
+    std::size_t i = from;
+    for (; i < bytes.size(); ++i) {
+        const unsigned char c = data[i];
+        if (c <= 0x1A && (c == '\r' || c == '\n' || (c == 0x1A && ctrlZEnds)))
+            break;
+    }
+    return i;
+}
+
+// The position after the line end at `at`; CR LF is one line end.
+std::size_t SkipLineEnd(std::string_view bytes, std::size_t at) {
+    if (at >= bytes.size())
+        return at;
+    const bool cr = bytes[at] == '\r';
+    ++at;
+    if (cr && at < bytes.size() && bytes[at] == '\n')
+        ++at;
+    return at;
+}
+
+} // namespace
 
 std::string_view LineReader::NextLine() {
     const std::size_t start = pos_;
-    while (pos_ < bytes_.size()) {
-        const char c = bytes_[pos_];
-        if (c == '\r' || c == '\n' || (c == '\x1A' && ctrlZ_ == CtrlZ::EndsLine))
-            break;
-        ++pos_;
-    }
-    const std::string_view line = bytes_.substr(start, pos_ - start);
-    if (pos_ < bytes_.size()) {
-        const bool cr = bytes_[pos_] == '\r';
-        ++pos_;
-        if (cr && pos_ < bytes_.size() && bytes_[pos_] == '\n')
-            ++pos_;
-    }
-    return line;
+    const std::size_t end = FindLineEnd(bytes_, start, ctrlZ_);
+    pos_ = SkipLineEnd(bytes_, end);
+    return bytes_.substr(start, end - start);
 }
 
-LineTable ReadAllLines(std::string_view bytes, CtrlZ ctrlZ) {
-    LineTable lines;
-    lines.ReserveBytes(bytes.size());
-    LineReader reader(bytes, ctrlZ);
-    while (!reader.AtEnd())
-        lines.Append(reader.NextLine());
+LineTable ReadAllLines(std::string bytes, CtrlZ ctrlZ) {
+    LineTable lines = LineTable::OverBuffer(std::move(bytes));
+    const std::string_view all = lines.Buffer();
+    for (std::size_t pos = 0; pos < all.size();) {
+        const std::size_t end = FindLineEnd(all, pos, ctrlZ);
+        lines.AppendFromBuffer(pos, end - pos);
+        pos = SkipLineEnd(all, end);
+    }
     return lines;
 }
 
@@ -49,6 +69,9 @@ std::optional<std::string> ReadFileBytes(const std::string &hostPath) {
     if (fd < 0)
         return std::nullopt;
     std::string content;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        content.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);

@@ -31,8 +31,9 @@ private:
     std::size_t pos_ = 0;
 };
 
-// Every line of the buffer, as LineReader reads them until the end.
-LineTable ReadAllLines(std::string_view bytes, CtrlZ ctrlZ);
+// Every line of `bytes`, as LineReader reads them until the end; the table keeps
+// `bytes` as its buffer.
+LineTable ReadAllLines(std::string bytes, CtrlZ ctrlZ);
 
 // Each line followed by CR LF, nothing else.
 std::string JoinLines(const LineTable &lines);

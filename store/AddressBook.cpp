@@ -11,10 +11,10 @@ const ShortString AddressBookName = "adressbuch";
 std::optional<LineTable> LoadAddressBook() {
     if (!FileExists(AddressBookName))
         return std::nullopt;
-    const auto content = ReadFileBytes(HostPath(AddressBookName));
+    auto content = ReadFileBytes(HostPath(AddressBookName));
     if (!content)
         return std::nullopt;
-    return ReadAllLines(*content, CtrlZ::EndsLine);
+    return ReadAllLines(std::move(*content), CtrlZ::EndsLine);
 }
 
 FileError SaveAddressBook(const LineTable &entries) {

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     for (const CtrlZ ctrlZ : {CtrlZ::IsText, CtrlZ::EndsLine}) {
-        const auto lines = ReadAllLines(bytes, ctrlZ);
+        const auto lines = ReadAllLines(std::string(bytes), ctrlZ);
         for (std::size_t i = 0; i < lines.size(); ++i)
             RequireStoredValue(lines[i], ctrlZ == CtrlZ::EndsLine);
         Require(ReadAllLines(JoinLines(lines), ctrlZ) == lines, "written lines read back differently");
