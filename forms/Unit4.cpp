@@ -27,8 +27,10 @@ QComboBox *TimeBox(QWidget *parent, const char *objectName, int count, int step)
     box->setLineEdit(new TextField(box));
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
+    QStringList items;
     for (int i = 0; i < count; ++i)
-        box->addItem(ToWidgetText(LeadingZero(static_cast<std::uint16_t>(i * step))));
+        items.append(ToWidgetText(LeadingZero(static_cast<std::uint16_t>(i * step))));
+    box->addItems(items);
     box->setCurrentIndex(-1);
     box->setEditText(QString());
     return box;
