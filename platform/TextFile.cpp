@@ -1,23 +1,46 @@
 #include "platform/TextFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+// True when one of the eight bytes of `word` is below 0x1B, the range that holds
+// every line-end byte.
+bool HasByteBelow1B(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highBits = 0x8080808080808080u;
+    return ((word - ones * 0x1B) & ~word & highBits) != 0;
+}
+
 // The position of the first line-end byte at or after `from`, or the size.
+// Skips eight bytes at a time where none of them can end a line.
 std::size_t FindLineEnd(std::string_view bytes, std::size_t from, CtrlZ ctrlZ) {
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t size = bytes.size();
     const bool ctrlZEnds = ctrlZ == CtrlZ::EndsLine;
     std::size_t i = from;
-    for (; i < bytes.size(); ++i) {
-        const unsigned char c = data[i];
-        if (c <= 0x1A && (c == '\r' || c == '\n' || (c == 0x1A && ctrlZEnds)))
-            break;
+    while (i < size) {
+        if (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, sizeof word);
+            if (!HasByteBelow1B(word)) {
+                i += 8;
+                continue;
+            }
+        }
+        for (const std::size_t stop = std::min(size, i + 8); i < stop; ++i) {
+            const unsigned char c = data[i];
+            if (c == '\r' || c == '\n' || (c == 0x1A && ctrlZEnds))
+                return i;
+        }
     }
-    return i;
+    return size;
 }
 
 // The position after the line end at `at`; CR LF is one line end.
@@ -68,13 +91,16 @@ std::optional<std::string> ReadFileBytes(const std::string &hostPath) {
     const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
-    std::string content;
+    // Reads straight into the string, which grows when the file is longer than
+    // its size said.
     struct stat info;
-    if (::fstat(fd, &info) == 0 && info.st_size > 0)
-        content.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
+    const bool sized = ::fstat(fd, &info) == 0 && info.st_size > 0;
+    std::string content(sized ? static_cast<std::size_t>(info.st_size) + 1 : 65536, '\0');
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (filled == content.size())
+            content.resize(content.size() * 2);
+        const ssize_t n = ::read(fd, content.data() + filled, content.size() - filled);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -83,8 +109,9 @@ std::optional<std::string> ReadFileBytes(const std::string &hostPath) {
         }
         if (n == 0)
             break;
-        content.append(buffer, static_cast<std::size_t>(n));
+        filled += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    content.resize(filled);
     return content;
 }

@@ -5,13 +5,41 @@
 #include "platform/TextFile.h"
 
 #include <string_view>
+#include <vector>
+
+namespace {
+
+// The line rules the plain way, one byte at a time, as the reference.
+std::vector<std::string> ReferenceLines(std::string_view bytes, bool ctrlZEnds) {
+    std::vector<std::string> lines;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::string line;
+        while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n' &&
+               !(ctrlZEnds && bytes[i] == '\x1A'))
+            line.push_back(bytes[i++]);
+        if (i < bytes.size()) {
+            const bool cr = bytes[i++] == '\r';
+            if (cr && i < bytes.size() && bytes[i] == '\n')
+                ++i;
+        }
+        lines.push_back(line.substr(0, 255));
+    }
+    return lines;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     for (const CtrlZ ctrlZ : {CtrlZ::IsText, CtrlZ::EndsLine}) {
         const auto lines = ReadAllLines(std::string(bytes), ctrlZ);
-        for (std::size_t i = 0; i < lines.size(); ++i)
+        const auto reference = ReferenceLines(bytes, ctrlZ == CtrlZ::EndsLine);
+        Require(lines.size() == reference.size(), "line count differs from the reference");
+        for (std::size_t i = 0; i < lines.size(); ++i) {
             RequireStoredValue(lines[i], ctrlZ == CtrlZ::EndsLine);
+            Require(lines[i] == reference[i], "line differs from the reference");
+        }
         Require(ReadAllLines(JoinLines(lines), ctrlZ) == lines, "written lines read back differently");
 
         LineReader reader(bytes, ctrlZ);

@@ -72,3 +72,24 @@ TEST(LineReader, WrittenLinesEndInCrLfAndReadBackTheSame) {
     EXPECT_EQ(ReadAllLines(bytes, CtrlZ::IsText), lines);
     EXPECT_EQ(JoinLines(LineTable{}), "");
 }
+
+TEST(LineReader, FindsLineEndsAtEveryOffsetAmongHighAndControlBytes) {
+    const std::string filler = "a\x9B\t\xFF" "b\x01" "c\x80 ";
+    for (std::size_t length = 0; length < 26; ++length) {
+        std::string head;
+        for (std::size_t i = 0; i < length; ++i)
+            head.push_back(filler[i % filler.size()]);
+        const std::string tail = "0171 Anna\x84";
+        for (const char *end : {"\r\n", "\n", "\r"}) {
+            EXPECT_EQ(Lines(head + end + tail, CtrlZ::IsText), (std::vector<std::string>{head, tail}))
+                << length;
+            EXPECT_EQ(Lines(head + end + tail, CtrlZ::EndsLine), (std::vector<std::string>{head, tail}))
+                << length;
+        }
+        EXPECT_EQ(Lines(head + "\x1A" + tail, CtrlZ::EndsLine), (std::vector<std::string>{head, tail}))
+            << length;
+        EXPECT_EQ(Lines(head + "\x1A" + tail, CtrlZ::IsText),
+                  (std::vector<std::string>{head + "\x1A" + tail}))
+            << length;
+    }
+}
