@@ -121,18 +121,28 @@ TEST_F(GatewayTest, APollingGatewayOnlyEverReadsCompleteJobs) {
 TEST_F(GatewayTest, AWriterKilledAtAnyMomentLeavesNoIncompleteJob) {
     std::mt19937 moments(20261216);
     std::uniform_int_distribution<int> microseconds(0, 3000);
-    for (int round = 0; round < 60; ++round) {
+    constexpr int rounds = 60;
+    for (int round = 0; round < rounds; ++round) {
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
         const pid_t writer = ::fork();
         ASSERT_GE(writer, 0);
         if (writer == 0) {
+            // Writes jobs until killed; says so once the first one is there, so
+            // that every round kills a writer that is at work.
             RandSeed(static_cast<std::uint32_t>(round) * 7919u);
             for (int i = 0;; ++i) {
                 MessageText = ShortString("Runde " + std::to_string(round) + " Nr. " +
                                           std::to_string(i) + " " + std::string(220, 'k'));
                 Recipient = "0172999 Anna Berg";
-                WriteJob();
+                if (WriteJob() == FileError::None && i == 0)
+                    (void)!::write(started[1], "s", 1);
             }
         }
+        ::close(started[1]);
+        char signal = 0;
+        ASSERT_EQ(::read(started[0], &signal, 1), 1) << "round " << round;
+        ::close(started[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(microseconds(moments)));
         ::kill(writer, SIGKILL);
         int status = 0;
@@ -143,5 +153,5 @@ TEST_F(GatewayTest, AWriterKilledAtAnyMomentLeavesNoIncompleteJob) {
     std::size_t jobs = 0;
     for (const std::string &name : TestDir::Entries("spool"))
         jobs += IsJobName(name);
-    EXPECT_GT(jobs, 60u) << "the writer hardly ever got to write";
+    EXPECT_GE(jobs, static_cast<std::size_t>(rounds));
 }
