@@ -88,10 +88,10 @@ TForm5::TForm5() {
 }
 
 void TForm5::Form5OnCreate() {
-    Edit1->setText(ToWidgetText(SettingsRecord.SenderNumber));
-    Edit2->setText(ToWidgetText(SettingsRecord.SpoolPath));
-    Edit3->setText(ToWidgetText(SettingsRecord.LogFileName));
-    Edit4->setText(ToWidgetText(SettingsRecord.Signature));
+    Edit1->ShowStoredText(ToWidgetText(SettingsRecord.SenderNumber));
+    Edit2->ShowStoredText(ToWidgetText(SettingsRecord.SpoolPath));
+    Edit3->ShowStoredText(ToWidgetText(SettingsRecord.LogFileName));
+    Edit4->ShowStoredText(ToWidgetText(SettingsRecord.Signature));
     CheckBox1->setChecked(SettingsRecord.AlwaysSendNow);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
-// A one-line text field of at most 255 characters. Typing, pasting, dropping or
-// an input method never bring in a line break, another control character or a
-// character that code page 850 cannot store; the numbers-only kind takes just
-// 0-9, "+", "-" and ".". Text that the program sets itself stays as it is.
+// A one-line text field of at most 255 characters. Whatever the user brings in
+// (typing, pasting, dropping, an input method) never adds a line break, another
+// control character or a character that code page 850 cannot store; the
+// numbers-only kind takes just 0-9, "+", "-" and ".". Text that the program
+// shows with ShowStoredText stays as it is.
 
 #include <QLineEdit>
+
+class InsertFilter;
 
 class TextField : public QLineEdit {
     Q_OBJECT
@@ -13,19 +16,9 @@ public:
 
     explicit TextField(QWidget *parent, Accepts accepts = Accepts::Text);
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void inputMethodEvent(QInputMethodEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
+    // Shows a stored value exactly, control bytes included.
+    void ShowStoredText(const QString &text);
 
 private:
-    bool Allows(QChar character) const;
-    // What of `text` the user may bring into this field.
-    QString Filtered(const QString &text) const;
-    // Inserts the clipboard's text at the cursor, filtered.
-    void PasteFiltered();
-
-    Accepts accepts_;
+    InsertFilter *filter_;
 };
