@@ -1,6 +1,7 @@
 #include "forms/Unit1.h"
 
 #include "app/SharedState.h"
+#include "forms/FailureReport.h"
 #include "forms/Unit2.h"
 #include "forms/Unit4.h"
 #include "forms/Unit5.h"
@@ -33,23 +34,6 @@ namespace {
 constexpr int ClientWidth = 625;
 constexpr int ClientHeight = 154;
 constexpr int MaxClientHeight = 188; // the frame may grow to 243 pixels
-
-QString JobFailureText(FileError error) {
-    switch (error) {
-    case FileError::NoDirectory:
-        return QString::fromUtf8("Sendeauftrag nicht erstellt: Verzeichnis fehlt");
-    case FileError::NoPermission:
-        return QString::fromUtf8("Sendeauftrag nicht erstellt: keine Schreibrechte");
-    case FileError::NoSpace:
-        return QString::fromUtf8("Sendeauftrag nicht erstellt: Datenträger voll");
-    case FileError::NameTaken:
-        return QString::fromUtf8("Sendeauftrag nicht erstellt: kein freier Name");
-    case FileError::None:
-    case FileError::Other:
-        break;
-    }
-    return QString::fromUtf8("Sendeauftrag nicht erstellt: Schreibfehler");
-}
 
 } // namespace
 
@@ -175,8 +159,14 @@ void TForm1::Form1OnCreate() {
     Randomize();
     if (auto entries = LoadAddressBook())
         ListBox1->SetLines(std::move(*entries));
+    const bool tooLarge = AddressBookWasTooLarge();
+    if (tooLarge) {
+        SetStatus(AddressBookTooLargeText());
+        LogFailure(AddressBookTooLargeText());
+    }
     if (!LoadConfig())
-        SetStatus(QString::fromUtf8(" Einstellungen prüfen !"));
+        SetStatus(QString::fromUtf8(tooLarge ? " Einstellungen prüfen ! / Adressbuch zu groß"
+                                             : " Einstellungen prüfen !"));
 }
 
 void TForm1::Edit1OnChange() {
@@ -216,7 +206,7 @@ void TForm1::Send() {
         if (error == FileError::None)
             ShowJobWritten();
         else
-            ShowJobFailed(error);
+            ShowJobFailed(this, windowTitle(), error);
         return;
     }
     OpenWindow(Form4);
@@ -240,7 +230,9 @@ void TForm1::ShowJobWritten() {
     SetStatus(ToWidgetText("Sendeauftrag erstellt. (" + JobFileName + ")"));
 }
 
-void TForm1::ShowJobFailed(FileError error) { SetStatus(JobFailureText(error)); }
+void TForm1::ShowJobFailed(QWidget *window, const QString &caption, FileError error) {
+    ReportFailure(window, caption, FailureText("Sendeauftrag nicht erstellt", error));
+}
 
 void TForm1::MenuItem5OnClick() {
     ClearInputs();

@@ -42,8 +42,9 @@ public:
     // After a job was written: the inputs are emptied and the status line names
     // the job file.
     void ShowJobWritten();
-    // After WriteJob failed: the status line names the cause, the inputs stay.
-    void ShowJobFailed(FileError error);
+    // After WriteJob failed: the status line, and the title of `window` where the
+    // user acted, name the cause; the inputs stay.
+    void ShowJobFailed(QWidget *window, const QString &caption, FileError error);
     // The status line: the outcome of the last action.
     void SetStatus(const QString &text);
 

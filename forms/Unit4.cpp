@@ -1,6 +1,7 @@
 #include "forms/Unit4.h"
 
 #include "app/SharedState.h"
+#include "forms/FailureReport.h"
 #include "forms/Unit1.h"
 #include "forms/ProgramIcon.h"
 #include "platform/Caption.h"
@@ -17,6 +18,8 @@
 #include <QRadioButton>
 
 namespace {
+
+QString DesignCaption() { return Caption("Sendebestätigung"); }
 
 // An editable box whose list holds `count` two-digit values in steps of `step`;
 // its text starts empty and typed text passes the text-field filter.
@@ -46,7 +49,7 @@ QRadioButton *RadioButton(QWidget *parent, const char *objectName, const char *c
 
 TForm4::TForm4() {
     setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(Caption("Sendebestätigung"));
+    setWindowTitle(DesignCaption());
     setWindowIcon(ProgramIcon());
     resize(358, 177);
     PlaceOnScreen(this, 579, 53, 366, 209);
@@ -103,6 +106,13 @@ void TForm4::ComboBox2OnChange() { RadioButton3->setChecked(true); }
 void TForm4::ComboBox1OnChange() { RadioButton3->setChecked(true); }
 
 void TForm4::BitBtn2OnClick() {
+    ClearFailure(this, DesignCaption());
+    // The recipient may have been cleared in the main window while this dialog
+    // was open; a job without one would never reach anybody.
+    if (Recipient.empty()) {
+        Form1->SetStatus(QString::fromUtf8("SMS Text oder Adressat fehlt."));
+        return;
+    }
     MessageText = FromWidgetText(Form1->Edit1->text()) + SettingsRecord.Signature;
     if (RadioButton1->isChecked())
         ScheduleTime = "";
@@ -114,7 +124,7 @@ void TForm4::BitBtn2OnClick() {
 
     const FileError error = WriteJob();
     if (error != FileError::None) {
-        Form1->ShowJobFailed(error);
+        Form1->ShowJobFailed(this, DesignCaption(), error);
         return;
     }
     Memo1->clear();
@@ -123,6 +133,7 @@ void TForm4::BitBtn2OnClick() {
 }
 
 void TForm4::BitBtn1OnClick() {
+    ClearFailure(this, DesignCaption());
     Memo1->clear();
     hide();
 }

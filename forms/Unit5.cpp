@@ -1,6 +1,7 @@
 #include "forms/Unit5.h"
 
 #include "app/SharedState.h"
+#include "forms/FailureReport.h"
 #include "forms/Unit1.h"
 #include "forms/ProgramIcon.h"
 #include "platform/Caption.h"
@@ -30,11 +31,13 @@ TextField *Field(QWidget *parent, const char *objectName, TextField::Accepts acc
     return field;
 }
 
+QString DesignCaption() { return Caption("Einstellungen"); }
+
 } // namespace
 
 TForm5::TForm5() {
     setObjectName(QStringLiteral("Form5"));
-    setWindowTitle(Caption("Einstellungen"));
+    setWindowTitle(DesignCaption());
     setWindowIcon(ProgramIcon());
     resize(354, 260);
     PlaceOnScreen(this, 642, 344, 362, 292);
@@ -96,17 +99,22 @@ void TForm5::Form5OnCreate() {
 }
 
 void TForm5::BitBtn2OnClick() {
+    ClearFailure(this, DesignCaption());
     SettingsRecord.SenderNumber = FromWidgetText(Edit1->text());
     SettingsRecord.SpoolPath = FromWidgetText(Edit2->text());
     SettingsRecord.LogFileName = FromWidgetText(Edit3->text());
     SettingsRecord.Signature = FromWidgetText(Edit4->text());
     SettingsRecord.AlwaysSendNow = CheckBox1->isChecked();
-    if (SaveConfig() != FileError::None) {
+    const FileError error = SaveConfig();
+    if (error != FileError::None) {
         // The settings hold in memory; the dialog stays open for another try.
-        Form1->SetStatus(QString::fromUtf8("Einstellungen nicht gespeichert"));
+        ReportFailure(this, DesignCaption(), FailureText("Einstellungen nicht gespeichert", error));
         return;
     }
     hide();
 }
 
-void TForm5::BitBtn1OnClick() { hide(); }
+void TForm5::BitBtn1OnClick() {
+    ClearFailure(this, DesignCaption());
+    hide();
+}

@@ -1,6 +1,7 @@
 #include "forms/Unit6.h"
 
 #include "app/SharedState.h"
+#include "forms/FailureReport.h"
 #include "forms/Unit1.h"
 #include "platform/AddressList.h"
 #include "forms/ProgramIcon.h"
@@ -22,11 +23,13 @@ QPushButton *Button(QWidget *parent, const char *objectName, const char *caption
     return button;
 }
 
+QString DesignCaption() { return Caption("Adressbuch"); }
+
 } // namespace
 
 TForm6::TForm6() {
     setObjectName(QStringLiteral("Form6"));
-    setWindowTitle(Caption("Adressbuch"));
+    setWindowTitle(DesignCaption());
     setWindowIcon(ProgramIcon());
     resize(480, 350);
     PlaceOnScreen(this, 419, -26, 488, 382);
@@ -83,24 +86,31 @@ void TForm6::Form6OnCreate() {
 }
 
 void TForm6::BitBtn1OnClick() {
+    ClearFailure(this, DesignCaption());
     ListBox1->Append(FromWidgetText(Edit1->text()) + " " + FromWidgetText(Edit2->text()));
     Edit1->clear();
     Edit2->clear();
 }
 
 void TForm6::BitBtn2OnClick() {
+    ClearFailure(this, DesignCaption());
     const int selected = ListBox1->SelectedIndex();
     if (selected >= 0)
         ListBox1->Delete(selected);
 }
 
 void TForm6::Button1OnClick() {
-    if (SaveAddressBook(ListBox1->Lines()) != FileError::None)
-        Form1->SetStatus(QString::fromUtf8("Adressbuch nicht gespeichert"));
+    ClearFailure(this, DesignCaption());
+    const FileError error = SaveAddressBook(ListBox1->Lines());
+    if (error != FileError::None)
+        ReportFailure(this, DesignCaption(), FailureText("Adressbuch nicht gespeichert", error));
 }
 
 void TForm6::Button2OnClick() {
+    ClearFailure(this, DesignCaption());
     if (auto entries = LoadAddressBook())
         Form1->ListBox1->SetLines(std::move(*entries));
+    else if (AddressBookWasTooLarge())
+        ReportFailure(this, DesignCaption(), AddressBookTooLargeText());
     hide();
 }

@@ -1,16 +1,39 @@
 #pragma once
 // Files that are never seen half-written: the bytes go to a temporary file in the
-// target's directory, are flushed to disk, and only then get their final name.
+// target's directory, are flushed to disk, and only then get their final name;
+// the directory is flushed after that, so a name that was reported as written
+// survives a power cut.
 
 #include <string>
 #include <string_view>
 
-enum class FileError { None, NoDirectory, NoPermission, NoSpace, NameTaken, Other };
+enum class FileError {
+    None,
+    NoDirectory,
+    NoPermission,
+    NoSpace,
+    NameTaken,
+    ReadOnly,      // an existing file that this user may not write or read
+    NotRegularFile, // a directory, device, FIFO or socket stands at the name
+    TooLarge,      // a file too large to load, which is therefore never replaced
+    NoSpoolPath,   // no directory for jobs is set
+    PathTooLong,   // directory and job name do not fit into 255 bytes
+    Other
+};
 
 FileError FileErrorFromErrno(int error);
 
-// A file written in full under a temporary name that starts with a dot and ends
-// in random letters and digits. Removed again unless it got its final name.
+// The path and the system's reason of the last failure that a function of this
+// module (or a caller through RecordFailure) returned.
+struct FileFailure {
+    std::string path;
+    std::string reason;
+};
+const FileFailure &LastFileFailure();
+FileError RecordFailure(FileError error, const std::string &path, const std::string &reason);
+
+// A file written in full under a temporary name ".quirlpost-" and eight random
+// letters and digits. Removed again unless it got its final name.
 class StagedFile {
 public:
     StagedFile() = default;
@@ -19,10 +42,12 @@ public:
     ~StagedFile();
 
     // Writes and flushes `bytes` into a new temporary file in `dir` ("" is the
-    // current directory, otherwise it ends in '/'). `modeLike` names a file whose
-    // permission bits the new file takes over, when it exists.
+    // current directory, otherwise it ends in '/'). `like` names a file whose
+    // permission bits, owner and group the new file takes over, where it exists
+    // and the process may set them. Temporary files of this program in `dir`
+    // that are more than an hour old are removed first: their writer was killed.
     FileError Write(const std::string &dir, std::string_view bytes,
-                    const std::string &modeLike = std::string());
+                    const std::string &like = std::string());
 
     // Gives the file the name `path` unless something (a file, a directory, a
     // symbolic link) already has that name: then NameTaken and nothing changes.
@@ -36,6 +61,8 @@ private:
 };
 
 // Replaces the file at `path` with `bytes` in one step; when `path` is a symbolic
-// link, the file it leads to is replaced and the link stays. On failure the old
-// file is unchanged.
+// link, the file it leads to is replaced and the link stays. An existing file is
+// replaced only when it is a regular file that this user may read and write
+// (ReadOnly, NotRegularFile otherwise). On failure the old file is unchanged.
 FileError ReplaceFileSafely(const std::string &path, std::string_view bytes);
+

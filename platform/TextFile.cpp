@@ -63,10 +63,10 @@ std::string_view LineReader::NextLine() {
     return bytes_.substr(start, end - start);
 }
 
-LineTable ReadAllLines(std::string bytes, CtrlZ ctrlZ) {
+LineTable ReadAllLines(std::string bytes, CtrlZ ctrlZ, std::size_t maxLines) {
     LineTable lines = LineTable::OverBuffer(std::move(bytes));
     const std::string_view all = lines.Buffer();
-    for (std::size_t pos = 0; pos < all.size();) {
+    for (std::size_t pos = 0; pos < all.size() && lines.size() <= maxLines;) {
         const std::size_t end = FindLineEnd(all, pos, ctrlZ);
         lines.AppendFromBuffer(pos, end - pos);
         pos = SkipLineEnd(all, end);
@@ -87,19 +87,21 @@ std::string JoinLines(const LineTable &lines) {
     return out;
 }
 
-std::optional<std::string> ReadFileBytes(const std::string &hostPath) {
+std::optional<std::string> ReadFileBytes(const std::string &hostPath, std::size_t maxBytes) {
     const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
     // Reads straight into the string, which grows when the file is longer than
-    // its size said.
+    // its size said, up to one byte past the limit.
+    const std::size_t cap = maxBytes + 1;
     struct stat info;
     const bool sized = ::fstat(fd, &info) == 0 && info.st_size > 0;
-    std::string content(sized ? static_cast<std::size_t>(info.st_size) + 1 : 65536, '\0');
+    std::string content(
+        std::min(cap, sized ? static_cast<std::size_t>(info.st_size) + 1 : std::size_t{65536}), '\0');
     std::size_t filled = 0;
-    for (;;) {
+    while (filled < cap) {
         if (filled == content.size())
-            content.resize(content.size() * 2);
+            content.resize(std::min(cap, content.size() * 2));
         const ssize_t n = ::read(fd, content.data() + filled, content.size() - filled);
         if (n < 0 && errno == EINTR)
             continue;

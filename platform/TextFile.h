@@ -5,6 +5,7 @@
 #include "platform/LineTable.h"
 #include "platform/ShortString.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,12 +32,14 @@ private:
     std::size_t pos_ = 0;
 };
 
-// Every line of `bytes`, as LineReader reads them until the end; the table keeps
-// `bytes` as its buffer.
-LineTable ReadAllLines(std::string bytes, CtrlZ ctrlZ);
+// Every line of `bytes`, as LineReader reads them until the end, but no more
+// than `maxLines` + 1 of them; the table keeps `bytes` as its buffer.
+LineTable ReadAllLines(std::string bytes, CtrlZ ctrlZ, std::size_t maxLines = SIZE_MAX);
 
 // Each line followed by CR LF, nothing else.
 std::string JoinLines(const LineTable &lines);
 
-// The whole content of a file, or nothing when it cannot be opened or read.
-std::optional<std::string> ReadFileBytes(const std::string &hostPath);
+// The whole content of a file, or nothing when it cannot be opened or read. Of a
+// file longer than `maxBytes`, only the first `maxBytes` + 1 bytes are read.
+std::optional<std::string> ReadFileBytes(const std::string &hostPath,
+                                         std::size_t maxBytes = SIZE_MAX - 1);

@@ -4,19 +4,67 @@
 #include "platform/TextFile.h"
 #include "store/FileHelpers.h"
 
+#include <sys/stat.h>
+
 namespace {
+
 const ShortString AddressBookName = "adressbuch";
+
+// The file that the last load found too large, known by where it lives, its
+// size and its last change, so that only that very file is kept from a save.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+};
+std::optional<FileIdentity> tooLargeFile;
+
+std::optional<FileIdentity> IdentityOf(const std::string &path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
 }
+
+bool operator==(const FileIdentity &a, const FileIdentity &b) {
+    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+std::optional<LineTable> TooLarge(const std::string &path) {
+    tooLargeFile = IdentityOf(path);
+    RecordFailure(FileError::TooLarge, path, "more than 64 MiB or 1000000 entries");
+    return std::nullopt;
+}
+
+} // namespace
 
 std::optional<LineTable> LoadAddressBook() {
+    tooLargeFile.reset();
     if (!FileExists(AddressBookName))
         return std::nullopt;
-    auto content = ReadFileBytes(HostPath(AddressBookName));
+    const std::string path = HostPath(AddressBookName);
+    const auto identity = IdentityOf(path);
+    if (identity && static_cast<std::size_t>(identity->size) > MaxAddressBookBytes)
+        return TooLarge(path);
+    auto content = ReadFileBytes(path, MaxAddressBookBytes);
     if (!content)
         return std::nullopt;
-    return ReadAllLines(std::move(*content), CtrlZ::EndsLine);
+    if (content->size() > MaxAddressBookBytes)
+        return TooLarge(path);
+    LineTable entries = ReadAllLines(std::move(*content), CtrlZ::EndsLine, MaxAddressBookEntries);
+    if (entries.size() > MaxAddressBookEntries)
+        return TooLarge(path);
+    return entries;
 }
 
+bool AddressBookWasTooLarge() { return tooLargeFile.has_value(); }
+
 FileError SaveAddressBook(const LineTable &entries) {
-    return ReplaceFileSafely(HostPath(AddressBookName), JoinLines(entries));
+    const std::string path = HostPath(AddressBookName);
+    const auto now = IdentityOf(path);
+    if (now && (static_cast<std::size_t>(now->size) > MaxAddressBookBytes || now == tooLargeFile))
+        return RecordFailure(FileError::TooLarge, path, "address book above the size bounds");
+    return ReplaceFileSafely(path, JoinLines(entries));
 }

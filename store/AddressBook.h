@@ -4,12 +4,23 @@
 #include "platform/SafeFile.h"
 #include "platform/LineTable.h"
 
+#include <cstddef>
 #include <optional>
 
+// The largest address book the program loads. Larger files are left alone, so
+// that a start stays well under a second and memory far below the machine's.
+constexpr std::size_t MaxAddressBookBytes = 64u << 20;
+constexpr std::size_t MaxAddressBookEntries = 1000000;
+
 // The entries, read by the line rules with Ctrl-Z as a further line end; nothing
-// when FileExists says the file is missing or it cannot be read.
+// when FileExists says the file is missing, it cannot be read or it is larger
+// than the bounds above.
 std::optional<LineTable> LoadAddressBook();
 
+// True when the last LoadAddressBook found the file larger than the bounds.
+bool AddressBookWasTooLarge();
+
 // Replaces `adressbuch` by the entries, each followed by CR LF; on failure the old
-// file stays whole.
+// file stays whole. A file found too large, or now above the size bound, is never
+// replaced (TooLarge).
 FileError SaveAddressBook(const LineTable &entries);

@@ -11,6 +11,8 @@ namespace {
 
 // Names drawn before giving up when every one of them is taken.
 constexpr int NameTries = 20;
+// The longest name a draw can give, "99989998.SMS".
+constexpr std::size_t LongestJobName = 12;
 
 std::string JobContent(const ShortString &number) {
     LineTable lines{"NACHRICHT  = " + MessageText, "ABSENDER   = " + SettingsRecord.SenderNumber,
@@ -30,7 +32,15 @@ ShortString DrawJobName() {
 } // namespace
 
 FileError WriteJob() {
+    // Without a spool path the job would land in the root directory, where no
+    // gateway looks; the path stays empty so that the next try asks again.
+    if (SettingsRecord.SpoolPath.empty())
+        return RecordFailure(FileError::NoSpoolPath, "", "no spool directory set");
     SettingsRecord.SpoolPath = AddBackslash(SettingsRecord.SpoolPath);
+    // A path that cannot hold every name a draw may give would cut the name.
+    if (SettingsRecord.SpoolPath.size() + LongestJobName > ShortString::MaxLength)
+        return RecordFailure(FileError::PathTooLong, HostPath(SettingsRecord.SpoolPath),
+                             "spool path leaves no room for the job name");
     const ShortString number = Recipient.Before(' ');
 
     StagedFile job;

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -132,13 +133,50 @@ TEST_F(AddressBookDialogTest, HandEditedFilesReadAsTheLineRulesSay) {
 
 TEST_F(AddressBookDialogTest, AFailedSaveKeepsTheFileAndTheListAndSaysSo) {
     StartProgram(SendNowConfig, TwoEntries);
+    Form1->MenuItem2->trigger();
     Add(QStringLiteral("0179111"), QStringLiteral("Neu"));
     {
         FileSizeLimit limit(10);
         Click(Form6->Button1);
     }
+    const QString failed = QString::fromUtf8("Adressbuch nicht gespeichert: Datenträger voll");
     EXPECT_EQ(TestDir::Read("adressbuch"), TwoEntries);
     EXPECT_EQ(Form6->ListBox1->Count(), 3);
-    EXPECT_EQ(Status(), QStringLiteral("Adressbuch nicht gespeichert"));
+    EXPECT_EQ(Status(), failed);
+    EXPECT_TRUE(Form6->isVisible());
+    // The dialog covers the status line, so its title says it too, until the
+    // next action there.
+    EXPECT_EQ(Form6->windowTitle(), QString::fromUtf8("Adressbuch – ") + failed);
     EXPECT_EQ(TestDir::Entries(), (std::vector<std::string>{"adressbuch", "config", "spool"}));
+
+    Click(Form6->Button1);
+    EXPECT_EQ(Form6->windowTitle(), QStringLiteral("Adressbuch"));
+    EXPECT_EQ(TestDir::Read("adressbuch"), TwoEntries + "0179111 Neu\r\n");
+}
+
+TEST_F(AddressBookDialogTest, AReadOnlyAddressBookIsNeverReplacedAndTheDialogSaysWhy) {
+    // A read-only file reads as absent, so both lists start empty.
+    const std::string three = TwoEntries + "0174777 Cara\r\n";
+    TestDir::Write("adressbuch", three);
+    ::chmod("adressbuch", 0444);
+    StartProgram(SendNowConfig, std::nullopt);
+    EXPECT_EQ(Form1->ListBox1->Count(), 0);
+    Form1->MenuItem2->trigger();
+    Add(QStringLiteral("0179111"), QStringLiteral("Neu"));
+    testing::internal::CaptureStderr();
+    Click(Form6->Button1);
+    const std::string journal = testing::internal::GetCapturedStderr();
+
+    const QString failed = QString::fromUtf8("Adressbuch nicht gespeichert: schreibgeschützt");
+    EXPECT_EQ(TestDir::Read("adressbuch"), three);
+    EXPECT_EQ(Status(), failed);
+    EXPECT_EQ(Form6->windowTitle(), QString::fromUtf8("Adressbuch – ") + failed);
+    EXPECT_TRUE(Form6->isVisible());
+    EXPECT_EQ(Form6->ListBox1->Count(), 1);
+    EXPECT_EQ(journal, "quirlpost: Adressbuch nicht gespeichert: schreibgeschützt (" + dir.Path() +
+                           "/adressbuch: not writable or not readable)\n");
+
+    // Any next action there gives the dialog its own title back.
+    Click(Form6->BitBtn2);
+    EXPECT_EQ(Form6->windowTitle(), QStringLiteral("Adressbuch"));
 }

@@ -84,10 +84,13 @@ TEST_F(SettingsDialogTest, AFailedSaveKeepsTheOldFileSaysSoAndStaysOpen) {
         Click(Form5->BitBtn2);
     }
     EXPECT_EQ(TestDir::Read("config"), SendNowConfig);
-    EXPECT_EQ(Status(), QStringLiteral("Einstellungen nicht gespeichert"));
+    const QString failed = QString::fromUtf8("Einstellungen nicht gespeichert: Datenträger voll");
+    EXPECT_EQ(Status(), failed);
+    EXPECT_EQ(Form5->windowTitle(), QString::fromUtf8("Einstellungen – ") + failed);
     EXPECT_TRUE(Form5->isVisible());
     EXPECT_EQ(SettingsRecord.Signature, ShortString(std::string(200, 's')));
     Click(Form5->BitBtn2);
     EXPECT_FALSE(Form5->isVisible());
+    EXPECT_EQ(Form5->windowTitle(), QStringLiteral("Einstellungen"));
     EXPECT_EQ(TestDir::Read("config").size(), SendNowConfig.size() - 9 + 200);
 }

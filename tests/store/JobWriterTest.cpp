@@ -186,3 +186,38 @@ TEST_F(JobWriterTest, AJobIsReadableByAGatewayRunningAsAnotherUser) {
     ::umask(mask);
     EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask);
 }
+
+TEST_F(JobWriterTest, WithoutASpoolPathNothingIsWrittenAndThePathStaysEmpty) {
+    SettingsRecord.SpoolPath = "";
+    JobFileName = "earlier.SMS";
+    EXPECT_EQ(WriteJob(), FileError::NoSpoolPath);
+    // Still empty, so a second try is refused too instead of going to "\".
+    EXPECT_EQ(SettingsRecord.SpoolPath, ShortString(""));
+    EXPECT_EQ(WriteJob(), FileError::NoSpoolPath);
+    EXPECT_EQ(JobFileName, ShortString("earlier.SMS"));
+    EXPECT_EQ(Recipient, ShortString("0172999 Anna Berg"));
+}
+
+TEST_F(JobWriterTest, ASpoolPathWithoutRoomForEveryJobNameIsRefusedNeverCut) {
+    // With its backslash, the path and the longest name "99989998.SMS" must fit
+    // into 255 bytes: a directory name of 242 bytes does, one of 243 does not.
+    const std::string fits(242, 'f');
+    const std::string tooLong(243, 'l');
+    fs::create_directory(fits);
+    fs::create_directory(tooLong);
+
+    SettingsRecord.SpoolPath = ShortString(tooLong);
+    EXPECT_EQ(WriteJob(), FileError::PathTooLong);
+    EXPECT_TRUE(TestDir::Entries(tooLong).empty());
+    EXPECT_EQ(Recipient, ShortString("0172999 Anna Berg"));
+
+    SettingsRecord.SpoolPath = ShortString(fits);
+    for (int job = 0; job < 50; ++job) {
+        Recipient = "0172999 Anna Berg";
+        ASSERT_EQ(WriteJob(), FileError::None);
+        const std::string name = JobFileName.bytes();
+        EXPECT_EQ(name.substr(name.size() - 4), ".SMS");
+        EXPECT_TRUE(fs::is_regular_file(fits + "/" + name)) << name;
+    }
+    EXPECT_EQ(TestDir::Entries(fits).size(), 50u);
+}

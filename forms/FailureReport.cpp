@@ -1,0 +1,69 @@
+#include "forms/FailureReport.h"
+
+#include "forms/Unit1.h"
+#include "app/SharedState.h"
+
+#include <QWidget>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+const char *Cause(FileError error) {
+    switch (error) {
+    case FileError::NoDirectory:
+        return "Verzeichnis fehlt";
+    case FileError::NoPermission:
+        return "keine Schreibrechte";
+    case FileError::NoSpace:
+        return "Datenträger voll";
+    case FileError::NameTaken:
+        return "kein freier Name";
+    case FileError::ReadOnly:
+        return "schreibgeschützt";
+    case FileError::NotRegularFile:
+        return "keine gewöhnliche Datei";
+    case FileError::TooLarge:
+        return "Datei zu groß";
+    case FileError::NoSpoolPath:
+        return "SENDEN-Path fehlt";
+    case FileError::PathTooLong:
+        return "Pfad zu lang";
+    case FileError::None:
+    case FileError::Other:
+        break;
+    }
+    return "Schreibfehler";
+}
+
+std::string AbsolutePath(const std::string &path) {
+    std::error_code ignored;
+    const auto absolute = std::filesystem::absolute(path, ignored);
+    return absolute.empty() ? path : absolute.string();
+}
+
+} // namespace
+
+QString FailureText(const char *what, FileError error) {
+    return QString::fromUtf8(what) + QStringLiteral(": ") + QString::fromUtf8(Cause(error));
+}
+
+QString AddressBookTooLargeText() { return QString::fromUtf8("Adressbuch zu groß"); }
+
+void ReportFailure(QWidget *window, const QString &caption, const QString &text) {
+    Form1->SetStatus(text);
+    if (window != Form1)
+        window->setWindowTitle(caption + QStringLiteral(" – ") + text);
+    LogFailure(text);
+}
+
+void LogFailure(const QString &text) {
+    const FileFailure &failure = LastFileFailure();
+    std::fprintf(stderr, "quirlpost: %s (%s: %s)\n", text.toUtf8().constData(),
+                 AbsolutePath(failure.path).c_str(), failure.reason.c_str());
+    std::fflush(stderr);
+}
+
+void ClearFailure(QWidget *window, const QString &caption) { window->setWindowTitle(caption); }
