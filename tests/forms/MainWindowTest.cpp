@@ -7,6 +7,7 @@
 #include "platform/AddressList.h"
 #include "platform/Random.h"
 #include "platform/TextField.h"
+#include "store/AddressBook.h"
 #include "support/AppFixture.h"
 
 #include <QAction>
@@ -17,7 +18,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QCheckBox>
+
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -195,4 +200,100 @@ TEST_F(MainWindowTest, ClosingTheMainWindowEndsTheEventLoopEvenWithADialogOpen) 
     Form1->MenuItem9->trigger();
     QTimer::singleShot(0, Form1, &QWidget::close);
     EXPECT_EQ(QApplication::exec(), 0);
+}
+
+TEST_F(MainWindowTest, WithoutASpoolPathNoJobIsWrittenAndTheInputsStay) {
+    const struct {
+        const char *name;
+        std::optional<std::string> config;
+    } cases[] = {
+        {"empty SENDEN-Path", std::string("0171555\r\n\r\n\r\n -- Gruss\r\nJ\r\n")},
+        {"no config at all", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        StartProgram(c.config, TwoEntries);
+        if (!c.config) {
+            // Without config the send-time dialog asks first.
+            Form1->MenuItem9->trigger();
+            Form5->CheckBox1->setChecked(true);
+            Click(Form5->BitBtn2);
+        }
+        DoubleClickEntry(Form1->ListBox1, 0);
+        Type(Form1->Edit1, QStringLiteral("Hallo"));
+        Click(Form1->BitBtn1);
+        EXPECT_EQ(Status(), QString::fromUtf8("Sendeauftrag nicht erstellt: SENDEN-Path fehlt"))
+            << c.name;
+        EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Hallo")) << c.name;
+        EXPECT_EQ(Recipient, ShortString("0172999 Anna Berg")) << c.name;
+        EXPECT_EQ(SettingsRecord.SpoolPath, ShortString("")) << c.name;
+        EXPECT_TRUE(Jobs().empty()) << c.name;
+        TearDown();
+        fs::remove_all("config");
+    }
+}
+
+TEST_F(MainWindowTest, ASpoolPathTooLongForTheJobNameIsRefused) {
+    const std::string longPath(243, 'p');
+    fs::create_directory(longPath);
+    StartProgram("0171555\r\n" + longPath + "\r\n\r\n\r\nJ\r\n", TwoEntries);
+    DoubleClickEntry(Form1->ListBox1, 0);
+    Type(Form1->Edit1, QStringLiteral("Hallo"));
+    Click(Form1->BitBtn1);
+    EXPECT_EQ(Status(), QString::fromUtf8("Sendeauftrag nicht erstellt: Pfad zu lang"));
+    EXPECT_TRUE(TestDir::Entries(longPath).empty());
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Hallo"));
+}
+
+TEST_F(MainWindowTest, AnAddressBookAboveTheBoundsIsNotLoadedAndTheProgramStarts) {
+    TestDir::Write("adressbuch", std::string(MaxAddressBookEntries + 1, '\n'));
+    for (const bool withConfig : {true, false}) {
+        fs::remove("config");
+        testing::internal::CaptureStderr();
+        StartProgram(withConfig ? std::optional<std::string>(SendNowConfig) : std::nullopt,
+                     std::nullopt);
+        const std::string journal = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Status(), withConfig
+                                ? QString::fromUtf8("Adressbuch zu groß")
+                                : QString::fromUtf8(" Einstellungen prüfen ! / Adressbuch zu groß"));
+        EXPECT_NE(journal.find("quirlpost: Adressbuch zu groß (" + dir.Path() + "/adressbuch"),
+                  std::string::npos)
+            << journal;
+        EXPECT_EQ(Form1->ListBox1->Count(), 0);
+        EXPECT_EQ(Form6->ListBox1->Count(), 0);
+        TearDown();
+    }
+    fs::remove("config");
+    StartProgram(SendNowConfig, std::nullopt);
+    Form1->MenuItem2->trigger();
+    Click(Form6->BitBtn1);
+    Click(Form6->Button1);
+    EXPECT_EQ(Form6->windowTitle(),
+              QString::fromUtf8("Adressbuch – Adressbuch nicht gespeichert: Datei zu groß"));
+    EXPECT_EQ(fs::file_size("adressbuch"), MaxAddressBookEntries + 1);
+}
+
+TEST_F(MainWindowTest, AnAddressBookThatCannotBeReadLeavesTheListsEmptyAndTheProgramStarts) {
+    const struct {
+        const char *name;
+        std::function<void()> make;
+    } cases[] = {
+        {"a directory", [] { fs::create_directory("adressbuch"); }},
+        {"a FIFO", [] { ASSERT_EQ(::mkfifo("adressbuch", 0666), 0); }},
+        {"unreadable",
+         [] {
+             TestDir::Write("adressbuch", TwoEntries);
+             ::chmod("adressbuch", 0000);
+         }},
+    };
+    for (const auto &c : cases) {
+        fs::remove_all("adressbuch");
+        c.make();
+        StartProgram(SendNowConfig, std::nullopt);
+        EXPECT_TRUE(Status().isEmpty()) << c.name;
+        EXPECT_EQ(Form1->ListBox1->Count(), 0) << c.name;
+        Form1->MenuItem2->trigger();
+        Click(Form6->Button2);
+        EXPECT_EQ(Form1->ListBox1->Count(), 0) << c.name;
+        TearDown();
+    }
 }

@@ -207,3 +207,43 @@ TEST_F(SendTimeDialogTest, AFailedGoKeepsTheDialogAndTheInputsForARetry) {
     EXPECT_FALSE(Form4->isVisible());
     EXPECT_TRUE(Form1->Edit1->text().isEmpty());
 }
+
+TEST_F(SendTimeDialogTest, GoAfterTheRecipientWasClearedWritesNothingAndKeepsTheDialog) {
+    Compose(QStringLiteral("Hallo"));
+    ASSERT_TRUE(Form4->isVisible());
+    Form1->MenuItem5->trigger(); // Aktion > Löschen, while the dialog is open
+    Click(Form4->BitBtn2);
+    EXPECT_TRUE(Jobs().empty());
+    EXPECT_EQ(Status(), QString::fromUtf8("SMS Text oder Adressat fehlt."));
+    EXPECT_TRUE(Form4->isVisible());
+    EXPECT_EQ(Memo(), QStringLiteral("Hallo -- Gruss"));
+
+    // A job whose text is the signature alone is still allowed.
+    DoubleClickEntry(Form1->ListBox1, 1);
+    Click(Form4->BitBtn2);
+    ASSERT_EQ(Jobs().size(), 1u);
+    EXPECT_EQ(TestDir::Read("spool/" + Jobs()[0]), "NACHRICHT  =  -- Gruss\r\n"
+                                                   "ABSENDER   = 0171555\r\n"
+                                                   "EMPFAENGER = 0173888\r\n"
+                                                   "AB_UHRZEIT = \r\n");
+    EXPECT_FALSE(Form4->isVisible());
+}
+
+TEST_F(SendTimeDialogTest, AFailedGoIsShownInTheDialogsTitleUntilTheNextAction) {
+    TestDir::Write("config", "0171555\r\n\r\n\r\n -- Gruss\r\nN\r\n");
+    ASSERT_TRUE(LoadConfig());
+    Compose(QStringLiteral("Hallo"));
+    testing::internal::CaptureStderr();
+    Click(Form4->BitBtn2);
+    const std::string journal = testing::internal::GetCapturedStderr();
+    const QString failed = QString::fromUtf8("Sendeauftrag nicht erstellt: SENDEN-Path fehlt");
+    EXPECT_EQ(Status(), failed);
+    EXPECT_EQ(Form4->windowTitle(), QString::fromUtf8("Sendebestätigung – ") + failed);
+    EXPECT_EQ(journal.rfind("quirlpost: Sendeauftrag nicht erstellt: SENDEN-Path fehlt (", 0), 0u)
+        << journal;
+    EXPECT_TRUE(Form4->isVisible());
+    EXPECT_EQ(SettingsRecord.SpoolPath, ShortString(""));
+
+    Click(Form4->BitBtn1);
+    EXPECT_EQ(Form4->windowTitle(), QString::fromUtf8("Sendebestätigung"));
+}

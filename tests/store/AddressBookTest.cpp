@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -65,4 +67,71 @@ TEST(AddressBook, AFailedSaveKeepsTheOldFile) {
     }
     EXPECT_EQ(TestDir::Read("adressbuch"), "0171 Anna\r\n");
     EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"adressbuch"});
+}
+
+TEST(AddressBook, AFileAboveTheBoundsIsNeitherLoadedNorEverReplaced) {
+    TestDir dir;
+    const auto sparse = [] {
+        TestDir::Write("adressbuch", "");
+        std::filesystem::resize_file("adressbuch", 30ull << 30);
+    };
+    const auto lineEnds = [](std::size_t count) {
+        return [count] { TestDir::Write("adressbuch", std::string(count, '\n')); };
+    };
+    const struct {
+        const char *name;
+        std::function<void()> make;
+    } cases[] = {
+        {"30 GiB", sparse},
+        {"one byte above the size bound",
+         [] { TestDir::Write("adressbuch", std::string(MaxAddressBookBytes + 1, 'x')); }},
+        {"one entry above the entry bound", lineEnds(MaxAddressBookEntries + 1)},
+        {"200 MB of line ends", lineEnds(200u << 20)},
+    };
+    for (const auto &c : cases) {
+        c.make();
+        const auto size = std::filesystem::file_size("adressbuch");
+        EXPECT_FALSE(LoadAddressBook().has_value()) << c.name;
+        EXPECT_TRUE(AddressBookWasTooLarge()) << c.name;
+        EXPECT_EQ(SaveAddressBook({"0171 Anna"}), FileError::TooLarge) << c.name;
+        EXPECT_EQ(std::filesystem::file_size("adressbuch"), size) << c.name;
+        EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"adressbuch"}) << c.name;
+    }
+
+    // At the bounds the file loads, and once it is another file a save works.
+    lineEnds(MaxAddressBookEntries)();
+    const auto loaded = LoadAddressBook();
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->size(), MaxAddressBookEntries);
+    EXPECT_FALSE(AddressBookWasTooLarge());
+    EXPECT_EQ(SaveAddressBook({"0171 Anna"}), FileError::None);
+    EXPECT_EQ(TestDir::Read("adressbuch"), "0171 Anna\r\n");
+}
+
+TEST(AddressBook, AFileThatCannotBeReadLoadsNothingAndIsNeverReplaced) {
+    TestDir dir;
+    const struct {
+        const char *name;
+        std::function<void()> make;
+        FileError error;
+    } cases[] = {
+        {"a directory", [] { std::filesystem::create_directory("adressbuch"); },
+         FileError::NotRegularFile},
+        {"a FIFO", [] { ASSERT_EQ(::mkfifo("adressbuch", 0666), 0); }, FileError::NotRegularFile},
+        {"unreadable",
+         [] {
+             TestDir::Write("adressbuch", "0171 Anna\r\n");
+             ::chmod("adressbuch", 0000);
+         },
+         FileError::ReadOnly},
+    };
+    for (const auto &c : cases) {
+        std::filesystem::remove_all("adressbuch");
+        c.make();
+        EXPECT_FALSE(LoadAddressBook().has_value()) << c.name;
+        EXPECT_FALSE(AddressBookWasTooLarge()) << c.name;
+        EXPECT_EQ(SaveAddressBook({"0172 Bernd"}), c.error) << c.name;
+    }
+    ::chmod("adressbuch", 0644);
+    EXPECT_EQ(TestDir::Read("adressbuch"), "0171 Anna\r\n");
 }

@@ -141,3 +141,28 @@ TEST_F(ConfigStoreTest, SaveIntoAMissingDirectoryFailsAndLeavesTheLink) {
     EXPECT_TRUE(fs::is_symlink("config"));
     EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"config"});
 }
+
+TEST_F(ConfigStoreTest, AConfigThatReadsAsAbsentIsNeverReplaced) {
+    const std::string old = "1\r\n2\r\n3\r\n4\r\nJ\r\n";
+    const struct {
+        const char *name;
+        mode_t mode;
+        FileError error;
+    } cases[] = {{"read-only", 0444, FileError::ReadOnly},
+                 {"unreadable and unwritable", 0000, FileError::ReadOnly}};
+    for (const auto &c : cases) {
+        fs::remove_all("config");
+        TestDir::Write("config", old);
+        ::chmod("config", c.mode);
+        EXPECT_FALSE(LoadConfig()) << c.name;
+        SettingsRecord = {"new", "new", "", "", false};
+        EXPECT_EQ(SaveConfig(), c.error) << c.name;
+        ::chmod("config", 0644);
+        EXPECT_EQ(TestDir::Read("config"), old) << c.name;
+    }
+    fs::remove_all("config");
+    ASSERT_EQ(::mkfifo("config", 0666), 0);
+    EXPECT_EQ(SaveConfig(), FileError::NotRegularFile);
+    EXPECT_TRUE(fs::is_fifo("config"));
+    EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"config"});
+}
