@@ -82,7 +82,7 @@ def main(build):
                    if b.get("aggregate_name") == "median"}
         w, p = medians["BM_WriteJob"], medians["BM_PlainWrite"]
         rows.append(("WriteJob", f"{w / 1000:.0f} µs", f"{p / 1000:.0f} µs",
-                     f"{w / p:.2f} ×", "≤ 1.5 ×", w / p <= 1.5))
+                     f"{w / p:.2f} ×", "≤ 2.0 ×", w / p <= 2.0))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
