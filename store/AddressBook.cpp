@@ -34,7 +34,7 @@ bool operator==(const FileIdentity &a, const FileIdentity &b) {
 
 std::optional<LineTable> TooLarge(const std::string &path) {
     tooLargeFile = IdentityOf(path);
-    RecordFailure(FileError::TooLarge, path, "more than 64 MiB or 1000000 entries");
+    RecordFailure(FileError::TooLarge, path, "more than 40 MiB or 1000000 entries");
     return std::nullopt;
 }
 

@@ -9,7 +9,7 @@
 
 // The largest address book the program loads. Larger files are left alone, so
 // that a start stays well under a second and memory far below the machine's.
-constexpr std::size_t MaxAddressBookBytes = 64u << 20;
+constexpr std::size_t MaxAddressBookBytes = 40u << 20;
 constexpr std::size_t MaxAddressBookEntries = 1000000;
 
 // The entries, read by the line rules with Ctrl-Z as a further line end; nothing
