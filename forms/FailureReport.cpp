@@ -24,7 +24,7 @@ const char *Cause(FileError error) {
     case FileError::ReadOnly:
         return "schreibgeschützt";
     case FileError::NotRegularFile:
-        return "keine gewöhnliche Datei";
+        return "keine Datei";
     case FileError::TooLarge:
         return "Datei zu groß";
     case FileError::NoSpoolPath:

@@ -20,6 +20,7 @@
 #include "store/FileHelpers.h"
 #include "store/JobWriter.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
@@ -39,6 +40,9 @@ constexpr int MaxClientHeight = 188; // the frame may grow to 243 pixels
 
 TForm1::TForm1() {
     setObjectName(QStringLiteral("Form1"));
+    // Controls without a font of their own take the design's window font,
+    // whatever the desktop's font is, so the fixed layout holds.
+    SetDesignFont(this, Face::WarpSans, 9);
     setWindowTitle(ToWidgetText(AppTitle));
     setWindowIcon(ProgramIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -67,6 +71,7 @@ void TForm1::BuildControls() {
     SetDesignFont(Edit1, Face::WarpSansBold, 9);
     SetColours(Edit1, Qt::black, Qt::white);
     Place(Edit1, 0, 126, 625, 22);
+    Edit1->setAccessibleName(QString::fromUtf8("Nachricht"));
 
     Bevel1 = new QFrame(client);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
@@ -77,8 +82,9 @@ void TForm1::BuildControls() {
     ListBox1 = new AddressList(Bevel1, 12);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     SetDesignFont(ListBox1, Face::SystemVio, 10);
-    SetBackground(ListBox1, QColor(255, 255, 0));
+    SetColours(ListBox1, QColor(255, 255, 0), QColor(0, 0, 0));
     Place(ListBox1, 16, 16, 257, 68);
+    ListBox1->setAccessibleName(QString::fromUtf8("Adressbuch"));
 
     Label1 = new QLabel(QStringLiteral("an"), Bevel1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -87,6 +93,8 @@ void TForm1::BuildControls() {
     ListBox2 = new AddressList(Bevel1, 16);
     ListBox2->setObjectName(QStringLiteral("ListBox2"));
     Place(ListBox2, 320, 64, 284, 24);
+    ListBox2->setAccessibleName(QString::fromUtf8("Empfänger"));
+    Label1->setBuddy(ListBox2);
 
     BitBtn3 = new QPushButton(QIcon(QPixmap(TriangleGlyph_xpm)), Caption("Nr. zuweisen"), Bevel1);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
@@ -106,6 +114,9 @@ void TForm1::BuildControls() {
     Label2->setAlignment(Qt::AlignCenter);
     SetDesignFont(Label2, Face::WarpSansBold, 9);
     Place(Label2, 128, 0, 369, 20);
+    Label2->setAccessibleName(QString::fromUtf8("Status"));
+
+    FitCaptions(this);
 
     setTabOrder(Edit1, ListBox1);
     setTabOrder(ListBox1, ListBox2);
@@ -116,6 +127,7 @@ void TForm1::BuildControls() {
     connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1OnChange);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3OnClick);
     connect(ListBox1, &QAbstractItemView::doubleClicked, this, &TForm1::ListBox1OnDblClick);
+    connect(ListBox1, &AddressList::ReturnPressed, this, &TForm1::BitBtn3OnClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1OnClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2OnClick);
 }
@@ -249,7 +261,14 @@ void TForm1::MenuItem10OnClick() { EndProgram(); }
 
 void TForm1::BitBtn2OnClick() { EndProgram(); }
 
-void TForm1::SetStatus(const QString &text) { Label2->setText(text); }
+void TForm1::SetStatus(const QString &text) {
+    Label2->setText(text);
+    // The status line keeps the name "Status"; its text is the description,
+    // and a screen reader hears of each change.
+    Label2->setAccessibleDescription(text);
+    QAccessibleEvent changed(Label2, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
 
 void TForm1::closeEvent(QCloseEvent *event) {
     event->accept();

@@ -18,26 +18,26 @@ class TForm1 : public QMainWindow {
 public:
     TForm1();
 
-    TextField *Edit1;
-    QFrame *Bevel1;
-    AddressList *ListBox1;
-    QLabel *Label1;
-    AddressList *ListBox2;
-    QPushButton *BitBtn3;
-    QPushButton *BitBtn1;
-    QPushButton *BitBtn2;
-    QLabel *Label2;
+    TextField *Edit1;      // the message field
+    QFrame *Bevel1;        // frame around the recipient controls
+    AddressList *ListBox1; // the address list (yellow); Enter or a double-click chooses
+    QLabel *Label1;        // "an"
+    AddressList *ListBox2; // the chosen recipient, at most one line
+    QPushButton *BitBtn3;  // "Nr. zuweisen": the selected entry becomes the recipient
+    QPushButton *BitBtn1;  // "Senden"
+    QPushButton *BitBtn2;  // "Exit": ends the program at once
+    QLabel *Label2;        // the status line
 
-    QMenu *MenuItem1;
-    QAction *MenuItem2;
-    QAction *MenuItem9;
-    QAction *MenuItem10;
-    QMenu *MenuItem3;
-    QAction *MenuItem4;
-    QAction *MenuItem5;
-    QMenu *MenuItem6;
-    QAction *MenuItem7;
-    QAction *MenuItem8;
+    QMenu *MenuItem1;      // "Main"
+    QAction *MenuItem2;    // "Adressbuch": opens the address book
+    QAction *MenuItem9;    // "Einstellungen": opens the settings
+    QAction *MenuItem10;   // "Exit"
+    QMenu *MenuItem3;      // "Aktion"
+    QAction *MenuItem4;    // "Senden"
+    QAction *MenuItem5;    // "Löschen": empties the inputs
+    QMenu *MenuItem6;      // "Hilfe"
+    QAction *MenuItem7;    // "Hilfe", always disabled
+    QAction *MenuItem8;    // "Über...": opens the About window
 
     // After a job was written: the inputs are emptied and the status line names
     // the job file.

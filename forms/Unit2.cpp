@@ -1,9 +1,11 @@
 #include "forms/Unit2.h"
 
+#include "forms/Unit1.h"
 #include "app/SharedState.h"
 #include "platform/Caption.h"
 #include "platform/Fonts.h"
 #include "platform/Placement.h"
+#include "platform/WindowOps.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -22,21 +24,29 @@ QLabel *TextLabel(QWidget *parent, const char *objectName, const char *text) {
 
 } // namespace
 
-TForm2::TForm2() {
+TForm2::TForm2() : QWidget(Form1, Qt::Window) {
     setObjectName(QStringLiteral("Form2"));
+    // Controls without a font of their own take the design's window font,
+    // whatever the desktop's font is, so the fixed layout holds.
+    SetDesignFont(this, Face::WarpSans, 9);
     setWindowTitle(Caption("Über Quirlpost"));
     // A title bar without system menu, minimise or maximise button; the window's
     // own button closes it.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // The platform's default icon, not the main window's.
+    setWindowIcon(QIcon());
     setFixedSize(359, 95);
-    setBackgroundRole(QPalette::Dark);
-    setAutoFillBackground(true);
+    // Its own light background with black text, so the labels (the teal version
+    // line too) stay readable in a dark desktop theme.
+    SetColours(this, QColor(255, 255, 255), QColor(0, 0, 0));
     CentreOnScreen(this, 367, 127);
 
     BitBtn1 = new QPushButton(this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setIcon(QIcon(QPixmap(ExitDoor_xpm)));
     BitBtn1->setIconSize(QSize(20, 20));
+    BitBtn1->setAccessibleName(QString::fromUtf8("Schließen"));
+    BitBtn1->setToolTip(QString::fromUtf8("Schließen"));
     Place(BitBtn1, 0, 0, 49, 30);
 
     Image2 = new QLabel(this);
@@ -72,6 +82,8 @@ TForm2::TForm2() {
     for (QLabel *label : findChildren<QLabel *>())
         label->setFocusPolicy(Qt::NoFocus);
 
+    FitCaptions(this);
+    CloseWithEscape(this, BitBtn1);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1OnClick);
 }
 

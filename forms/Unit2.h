@@ -11,14 +11,14 @@ class TForm2 : public QWidget {
 public:
     TForm2();
 
-    QPushButton *BitBtn1;
-    QLabel *Image2;
-    QLabel *Label1;
-    QLabel *Label3;
-    QLabel *Label7;
-    QLabel *Label2;
-    QLabel *Label4;
-    QLabel *Label5;
+    QPushButton *BitBtn1; // the door: closes the window (Escape too)
+    QLabel *Image2;       // the exclamation mark
+    QLabel *Label1;       // "Autor:"
+    QLabel *Label3;       // the author's name
+    QLabel *Label7;       // "Version 1.0"
+    QLabel *Label2;       // "Kontakt:"
+    QLabel *Label4;       // the contact line
+    QLabel *Label5;       // the freeware notice
 
 private:
     void BitBtn1OnClick();

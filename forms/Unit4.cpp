@@ -7,6 +7,7 @@
 #include "platform/Caption.h"
 #include "platform/Fonts.h"
 #include "platform/Placement.h"
+#include "platform/WindowOps.h"
 #include "platform/TextField.h"
 #include "platform/WidgetText.h"
 #include "store/FileHelpers.h"
@@ -39,6 +40,12 @@ QComboBox *TimeBox(QWidget *parent, const char *objectName, int count, int step)
     return box;
 }
 
+// Names the box and the field inside it, which takes the focus.
+void SetAccessibleName(QComboBox *box, const char *name) {
+    box->setAccessibleName(QString::fromUtf8(name));
+    box->lineEdit()->setAccessibleName(QString::fromUtf8(name));
+}
+
 QRadioButton *RadioButton(QWidget *parent, const char *objectName, const char *caption) {
     auto *button = new QRadioButton(Caption(caption), parent);
     button->setObjectName(QString::fromLatin1(objectName));
@@ -47,8 +54,11 @@ QRadioButton *RadioButton(QWidget *parent, const char *objectName, const char *c
 
 } // namespace
 
-TForm4::TForm4() {
+TForm4::TForm4() : QWidget(Form1, Qt::Window) {
     setObjectName(QStringLiteral("Form4"));
+    // Controls without a font of their own take the design's window font,
+    // whatever the desktop's font is, so the fixed layout holds.
+    SetDesignFont(this, Face::WarpSans, 9);
     setWindowTitle(DesignCaption());
     setWindowIcon(ProgramIcon());
     resize(358, 177);
@@ -69,12 +79,15 @@ TForm4::TForm4() {
 
     ComboBox1 = TimeBox(RadioGroup1, "ComboBox1", 24, 1);
     Place(ComboBox1, 258, 8, 44, 18);
+    SetAccessibleName(ComboBox1, "Stunde");
     ComboBox2 = TimeBox(RadioGroup1, "ComboBox2", 12, 5);
     Place(ComboBox2, 300, 8, 44, 18);
+    SetAccessibleName(ComboBox2, "Minute");
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
+    Memo1->setAccessibleName(QString::fromUtf8("Nachricht"));
     SetDesignFont(Memo1, Face::WarpSansBold, 9);
     SetColours(Memo1, QColor(204, 204, 204), QColor(255, 0, 0));
     Place(Memo1, 0, 80, 353, 88);
@@ -95,6 +108,7 @@ TForm4::TForm4() {
     setTabOrder(Memo1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
 
+    CloseWithEscape(this, BitBtn1);
     connect(ComboBox1, &QComboBox::currentTextChanged, this, &TForm4::ComboBox1OnChange);
     connect(ComboBox2, &QComboBox::currentTextChanged, this, &TForm4::ComboBox2OnChange);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1OnClick);

@@ -15,15 +15,15 @@ class TForm4 : public QWidget {
 public:
     TForm4();
 
-    QGroupBox *RadioGroup1;
-    QRadioButton *RadioButton1;
-    QRadioButton *RadioButton2;
-    QRadioButton *RadioButton3;
-    QPlainTextEdit *Memo1;
-    QPushButton *BitBtn1;
-    QPushButton *BitBtn2;
-    QComboBox *ComboBox1;
-    QComboBox *ComboBox2;
+    QGroupBox *RadioGroup1;     // "Wann senden ?", holds the choices below
+    QRadioButton *RadioButton1; // "Sofort"
+    QRadioButton *RadioButton2; // "18:00"
+    QRadioButton *RadioButton3; // "um": at the hour and minute of the boxes
+    QPlainTextEdit *Memo1;      // the message once more, one line per "Senden"
+    QPushButton *BitBtn1;       // "Zurück": closes without a job (Escape too)
+    QPushButton *BitBtn2;       // "Go!": writes the job
+    QComboBox *ComboBox1;       // the hour
+    QComboBox *ComboBox2;       // the minute
 
 private:
     void ComboBox2OnChange();

@@ -7,6 +7,7 @@
 #include "platform/Caption.h"
 #include "platform/Fonts.h"
 #include "platform/Placement.h"
+#include "platform/WindowOps.h"
 #include "platform/TextField.h"
 #include "platform/WidgetText.h"
 #include "store/ConfigStore.h"
@@ -35,8 +36,11 @@ QString DesignCaption() { return Caption("Einstellungen"); }
 
 } // namespace
 
-TForm5::TForm5() {
+TForm5::TForm5() : QWidget(Form1, Qt::Window) {
     setObjectName(QStringLiteral("Form5"));
+    // Controls without a font of their own take the design's window font,
+    // whatever the desktop's font is, so the fixed layout holds.
+    SetDesignFont(this, Face::WarpSans, 9);
     setWindowTitle(DesignCaption());
     setWindowIcon(ProgramIcon());
     resize(354, 260);
@@ -52,18 +56,22 @@ TForm5::TForm5() {
     Place(Label1, 16, 192, 81, 20);
     Edit1 = Field(Bevel1, "Edit1", TextField::Accepts::NumbersOnly);
     Place(Edit1, 112, 192, 225, 26);
+    Label1->setBuddy(Edit1);
     Label2 = FieldLabel(Bevel1, "Label2", "SENDEN-Path:");
     Place(Label2, 16, 160, 81, 20);
     Edit2 = Field(Bevel1, "Edit2", TextField::Accepts::Text);
     Place(Edit2, 112, 160, 225, 26);
+    Label2->setBuddy(Edit2);
     Label3 = FieldLabel(Bevel1, "Label3", "Log-Datei (ohne Path!):");
     Place(Label3, 16, 128, 145, 20);
     Edit3 = Field(Bevel1, "Edit3", TextField::Accepts::Text);
     Place(Edit3, 176, 128, 161, 26);
+    Label3->setBuddy(Edit3);
     Label4 = FieldLabel(Bevel1, "Label4", "Signatur:");
     Place(Label4, 16, 96, 81, 20);
     Edit4 = Field(Bevel1, "Edit4", TextField::Accepts::Text);
     Place(Edit4, 112, 96, 225, 26);
+    Label4->setBuddy(Edit4);
 
     CheckBox1 = new QCheckBox(Caption("Immer sofort senden. (Keine Sendebestätigung)"), Bevel1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -84,6 +92,8 @@ TForm5::TForm5() {
     setTabOrder(Edit4, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
 
+    FitCaptions(this);
+    CloseWithEscape(this, BitBtn1);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm5::BitBtn1OnClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm5::BitBtn2OnClick);
 

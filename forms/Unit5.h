@@ -14,18 +14,18 @@ class TForm5 : public QWidget {
 public:
     TForm5();
 
-    QFrame *Bevel1;
-    QPushButton *BitBtn1;
-    QPushButton *BitBtn2;
-    TextField *Edit4;
-    QLabel *Label4;
-    TextField *Edit1;
-    QLabel *Label1;
-    QLabel *Label2;
-    TextField *Edit2;
-    TextField *Edit3;
-    QLabel *Label3;
-    QCheckBox *CheckBox1;
+    QFrame *Bevel1;       // frame around the fields
+    QPushButton *BitBtn1; // "Schließen": closes without saving (Escape too)
+    QPushButton *BitBtn2; // "Sichern und Schließen"
+    TextField *Edit4;     // the signature
+    QLabel *Label4;       // "Signatur:"
+    TextField *Edit1;     // the sender number (numbers only)
+    QLabel *Label1;       // "Absender Nr.:"
+    QLabel *Label2;       // "SENDEN-Path:"
+    TextField *Edit2;     // the spool directory
+    TextField *Edit3;     // the gateway's log-file name
+    QLabel *Label3;       // "Log-Datei (ohne Path!):"
+    QCheckBox *CheckBox1; // send at once, without the send-time dialog
 
 private:
     void Form5OnCreate();

@@ -8,6 +8,7 @@
 #include "platform/Caption.h"
 #include "platform/Fonts.h"
 #include "platform/Placement.h"
+#include "platform/WindowOps.h"
 #include "platform/TextField.h"
 #include "platform/WidgetText.h"
 #include "store/AddressBook.h"
@@ -27,8 +28,11 @@ QString DesignCaption() { return Caption("Adressbuch"); }
 
 } // namespace
 
-TForm6::TForm6() {
+TForm6::TForm6() : QWidget(Form1, Qt::Window) {
     setObjectName(QStringLiteral("Form6"));
+    // Controls without a font of their own take the design's window font,
+    // whatever the desktop's font is, so the fixed layout holds.
+    SetDesignFont(this, Face::WarpSans, 9);
     setWindowTitle(DesignCaption());
     setWindowIcon(ProgramIcon());
     resize(480, 350);
@@ -37,8 +41,9 @@ TForm6::TForm6() {
     ListBox1 = new AddressList(this, 16);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     SetDesignFont(ListBox1, Face::WarpSansBold, 9);
-    SetBackground(ListBox1, QColor(255, 255, 0));
+    SetColours(ListBox1, QColor(255, 255, 0), QColor(0, 0, 0));
     Place(ListBox1, 16, 16, 289, 241);
+    ListBox1->setAccessibleName(QString::fromUtf8("Adressbuch"));
 
     Label1 = new QLabel(Caption("Rufnummer"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -47,6 +52,7 @@ TForm6::TForm6() {
     Edit1 = new TextField(this, TextField::Accepts::NumbersOnly);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Place(Edit1, 16, 288, 129, 26);
+    Label1->setBuddy(Edit1);
 
     Label2 = new QLabel(Caption("Beschreibung"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -55,6 +61,7 @@ TForm6::TForm6() {
     Edit2 = new TextField(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Place(Edit2, 176, 288, 273, 26);
+    Label2->setBuddy(Edit2);
 
     BitBtn1 = Button(this, "BitBtn1", "Hinzufügen");
     Place(BitBtn1, 336, 224, 113, 30);
@@ -72,7 +79,11 @@ TForm6::TForm6() {
     setTabOrder(BitBtn2, Button1);
     setTabOrder(Button1, Button2);
 
+    FitCaptions(this);
+    CloseWithEscape(this, Button2);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm6::BitBtn1OnClick);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TForm6::BitBtn1OnClick);
+    connect(Edit2, &QLineEdit::returnPressed, this, &TForm6::BitBtn1OnClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm6::BitBtn2OnClick);
     connect(Button1, &QPushButton::clicked, this, &TForm6::Button1OnClick);
     connect(Button2, &QPushButton::clicked, this, &TForm6::Button2OnClick);

@@ -14,15 +14,15 @@ class TForm6 : public QWidget {
 public:
     TForm6();
 
-    AddressList *ListBox1;
-    TextField *Edit1;
-    TextField *Edit2;
-    QPushButton *BitBtn1;
-    QPushButton *BitBtn2;
-    QLabel *Label1;
-    QLabel *Label2;
-    QPushButton *Button1;
-    QPushButton *Button2;
+    AddressList *ListBox1; // the working copy of the address book
+    TextField *Edit1;      // the number of a new entry (numbers only); Enter adds
+    TextField *Edit2;      // its description; Enter adds
+    QPushButton *BitBtn1;  // "Hinzufügen"
+    QPushButton *BitBtn2;  // "Löschen": removes the selected entry
+    QLabel *Label1;        // "Rufnummer"
+    QLabel *Label2;        // "Beschreibung"
+    QPushButton *Button1;  // "Speichern": writes the file
+    QPushButton *Button2;  // "Schließen": reloads the main list and closes (Escape too)
 
 private:
     void Button1OnClick();

@@ -8,13 +8,18 @@
 
 #include <QTableView>
 
+#include <memory>
+
+class AddressListRows;
 class LineListModel;
+class QAccessibleInterface;
 
 class AddressList : public QTableView {
     Q_OBJECT
 public:
     // Rows are `itemHeight` pixels high, or as high as the font needs.
     AddressList(QWidget *parent, int itemHeight);
+    ~AddressList() override;
 
     int Count() const;
     ShortString Line(int row) const;
@@ -28,10 +33,23 @@ public:
     void Delete(int row);
     void Clear();
 
+    // The screen reader's view of one entry (see AddressListAccessible).
+    QAccessibleInterface *AccessibleRow(int row) const;
+    int AccessibleRowIndex(const QAccessibleInterface *entry) const;
+
+Q_SIGNALS:
+    // Enter or Return pressed in the list.
+    void ReturnPressed();
+
 protected:
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    // Tell a screen reader of the entry, not of a table cell.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 private:
     LineListModel *model_;
     int itemHeight_;
+    std::unique_ptr<AddressListRows> accessibleRows_;
 };

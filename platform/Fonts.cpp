@@ -1,6 +1,8 @@
 #include "platform/Fonts.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
@@ -23,6 +25,21 @@ QFont DesignFont(Face face, int points) {
 
 void SetDesignFont(QWidget *widget, Face face, int points) {
     widget->setFont(DesignFont(face, points));
+}
+
+void FitCaptions(QWidget *window) {
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->window() != window)
+            continue;
+        const QString text = label->text();
+        QFont font = label->font();
+        for (int spacing = 99; spacing >= 85 && !text.isEmpty() &&
+                               QFontMetrics(font).horizontalAdvance(text) > label->contentsRect().width();
+             --spacing) {
+            font.setLetterSpacing(QFont::PercentageSpacing, spacing);
+            label->setFont(font);
+        }
+    }
 }
 
 void SetBackground(QWidget *widget, const QColor &background) {

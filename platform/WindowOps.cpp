@@ -1,5 +1,7 @@
 #include "platform/WindowOps.h"
 
+#include <QAbstractButton>
+#include <QShortcut>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,11 @@ void OpenWindow(QWidget *window) {
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void CloseWithEscape(QWidget *window, QAbstractButton *closeButton) {
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    QObject::connect(escape, &QShortcut::activated, closeButton, &QAbstractButton::click);
 }
 
 void EndProgram() {
