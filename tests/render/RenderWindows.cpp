@@ -1,6 +1,8 @@
 // Renders every window of the program to a PNG file, to compare with its layout
 // table: render_windows <output directory>. Runs in a temporary directory with a
-// sample `config` and `adressbuch`.
+// sample `config` and `adressbuch`. QUIRLPOST_RENDER_DARK=1 draws the windows in
+// Qt's Fusion style with a dark colour scheme, QUIRLPOST_RENDER_FONT_POINTS=N
+// with a desktop font of N points, as a user's desktop may set them.
 
 #include "app/SharedState.h"
 #include "app/Startup.h"
@@ -15,6 +17,9 @@
 #include "support/TestDir.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QFont>
+#include <QPalette>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPixmap>
@@ -33,6 +38,21 @@ int main(int argc, char **argv) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
     QDir().mkpath(output);
+    if (qEnvironmentVariableIntValue("QUIRLPOST_RENDER_DARK") == 1) {
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(45, 45, 45));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        dark.setColor(QPalette::Button, QColor(60, 60, 60));
+        dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+        dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+        QApplication::setPalette(dark);
+    }
+    if (const int points = qEnvironmentVariableIntValue("QUIRLPOST_RENDER_FONT_POINTS"))
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), points));
 
     TestDir dir;
     TestDir::Write("config", "0171555\r\n/var/spool/sms\r\ngateway.log\r\n -- Gruss\r\nN\r\n");
