@@ -14,12 +14,11 @@
 #include "forms/Unit6.h"
 #include "platform/AddressList.h"
 #include "platform/TextField.h"
+#include "support/DarkPalette.h"
 #include "support/TestDir.h"
 
 #include <QApplication>
-#include <QColor>
 #include <QFont>
-#include <QPalette>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPixmap>
@@ -40,16 +39,7 @@ int main(int argc, char **argv) {
     QDir().mkpath(output);
     if (qEnvironmentVariableIntValue("QUIRLPOST_RENDER_DARK") == 1) {
         QApplication::setStyle(QStringLiteral("Fusion"));
-        QPalette dark;
-        dark.setColor(QPalette::Window, QColor(45, 45, 45));
-        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-        dark.setColor(QPalette::Base, QColor(30, 30, 30));
-        dark.setColor(QPalette::Text, QColor(230, 230, 230));
-        dark.setColor(QPalette::Button, QColor(60, 60, 60));
-        dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-        dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-        dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
-        QApplication::setPalette(dark);
+        QApplication::setPalette(DarkPalette());
     }
     if (const int points = qEnvironmentVariableIntValue("QUIRLPOST_RENDER_FONT_POINTS"))
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), points));
