@@ -1,3 +1,4 @@
+#include "app/QtTranslation.h"
 #include "app/SharedState.h"
 #include "app/Startup.h"
 #include "forms/Unit1.h"
@@ -33,6 +34,7 @@ int main(int argc, char *argv[]) {
     std::signal(SIGXFSZ, SIG_IGN);
 
     QApplication application(argc, argv);
+    InstallQtTranslation();
     CreateWindows();
     Form1->show();
     QApplication::exec();

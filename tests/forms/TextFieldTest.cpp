@@ -229,3 +229,22 @@ TEST_F(TextFieldTest, AKeyTheFieldRefusesIsNoChangeAndKeepsTheStatusLine) {
     EXPECT_EQ(Status(), written);
     EXPECT_EQ(Caption(), QStringLiteral("Quirlpost"));
 }
+
+TEST_F(TextFieldTest, TheContextMenuOfTheMessageFieldSpeaksGerman) {
+    StartProgram(SendNowConfig, TwoEntries);
+    const QPoint at = Form1->Edit1->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Form1->Edit1->mapToGlobal(at));
+    QApplication::sendEvent(Form1->Edit1, &event);
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    }));
+    QStringList captions;
+    for (QAction *action : menu->actions())
+        captions << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    menu->close();
+    EXPECT_TRUE(captions.contains(QString::fromUtf8("Einfügen"))) << captions.join(QStringLiteral("|")).toStdString();
+    EXPECT_TRUE(captions.contains(QString::fromUtf8("Alles auswählen")))
+        << captions.join(QStringLiteral("|")).toStdString();
+}

@@ -1,5 +1,6 @@
 #include "support/AppFixture.h"
 
+#include "app/QtTranslation.h"
 #include "app/SharedState.h"
 #include "app/Startup.h"
 #include "forms/Unit1.h"
@@ -24,6 +25,7 @@ void AppTest::StartProgram(std::optional<std::string> config,
         TestDir::Write("config", *config);
     if (adressbuch)
         TestDir::Write("adressbuch", *adressbuch);
+    InstallQtTranslation();
     CreateWindows();
     Form1->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));

@@ -27,7 +27,8 @@ protected:
 
     void TearDown() override;
 
-    // Writes the files that are given, then creates the windows and shows Form1.
+    // Writes the files that are given, then starts as main does: Qt's German
+    // texts, the windows, Form1 shown.
     void StartProgram(std::optional<std::string> config, std::optional<std::string> adressbuch);
 
 public:
