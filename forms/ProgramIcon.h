@@ -1,6 +1,17 @@
 #pragma once
-// The program's window icon, drawn once and shared by the windows that show it.
+// The program's icon, drawn once as 32 x 32 pixel art and shared by the windows
+// that show it. Every size is the art scaled without smoothing, so it stays
+// crisp on large and high-density screens.
+
+#include <vector>
 
 class QIcon;
+class QImage;
 
+// The sizes desktops ask for: 16, 24, 32, 48, 64, 128 and 256 pixels.
+const std::vector<int> &ProgramIconSizes();
+
+QImage ProgramIconImage(int size);
+
+// The icon with an image for each of ProgramIconSizes.
 const QIcon &ProgramIcon();

@@ -182,9 +182,11 @@ FileError StagedFile::Write(const std::string &dir, std::string_view bytes,
     struct stat old;
     if (!like.empty() && ::stat(like.c_str(), &old) == 0) {
         // Owner and group first: changing them clears the set-id bits that the
-        // mode then restores. Only root may give a file away; others keep theirs.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-            (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        // mode then restores. Only root may give a file away; others try the
+        // group alone, and where that is not allowed either the file stays theirs.
+        [[maybe_unused]] const bool owned =
+            ::fchown(fd, old.st_uid, old.st_gid) == 0 ||
+            ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
         ::fchmod(fd, old.st_mode & 07777);
     }
     const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
