@@ -1,3 +1,4 @@
+#include "app/DisplayChoice.h"
 #include "app/QtTranslation.h"
 #include "app/SharedState.h"
 #include "app/Startup.h"
@@ -8,27 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-bool Set(const char *name) {
-    const char *value = std::getenv(name);
-    return value && *value;
-}
-
-// Qt aborts without a display; say so in plain words instead.
-bool HasDisplay() {
-    return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY");
-}
-
-} // namespace
-
 int main(int argc, char *argv[]) {
-    if (!HasDisplay()) {
-        std::fputs("Quirlpost braucht eine grafische Oberfläche (X11 oder Wayland), "
-                   "aber weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt.\n",
-                   stderr);
+    const DisplayChoice display = ChooseDisplay();
+    if (display == DisplayChoice::None) {
+        // Qt would abort; say so in plain words instead.
+        std::fputs(NoDisplayMessage(), stderr);
         return 1;
     }
+    UseDisplay(display);
     // A write past a file-size limit then fails with an error that the program
     // reports, instead of ending the process.
     std::signal(SIGXFSZ, SIG_IGN);

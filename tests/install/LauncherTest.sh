@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Starts the installed desktop entry's Exec line as a desktop menu would, from
+# the home folder, on an Xvfb server of its own; saves the settings and the
+# address book through the menu and the keyboard (xdotool), and checks that
+# both files land in $XDG_DATA_HOME/quirlpost (by default
+# ~/.local/share/quirlpost) and nothing in the home folder itself:
+# install/LauncherTest.sh BUILD_DIR
+set -euo pipefail
+build_dir=$1
+work=$(mktemp -d)
+program=
+server=
+cleanup() {
+    [ -n "$program" ] && kill "$program" 2>/dev/null
+    [ -n "$server" ] && kill "$server" 2>/dev/null
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "$*"; [ -f "$work/log" ] && cat "$work/log"; exit 1; }
+
+cmake --install "$build_dir" --prefix "$work/usr" >/dev/null
+exec_line=$(sed -n 's/^Exec=//p' "$work/usr/share/applications/de.quirlpost.Quirlpost.desktop")
+
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+server=$!
+read -r display <"$work/display"
+export DISPLAY=:$display
+
+# Waits up to ten seconds for a file.
+await() {
+    for _ in $(seq 100); do [ -e "$1" ] && return 0; sleep 0.1; done
+    fail "nicht entstanden: $1"
+}
+
+# One run of the menu entry with the given XDG_DATA_HOME ("" for none); the
+# files must land in `folder`.
+run_entry() {
+    local data_home=$1 folder=$2 home=$work/home
+    rm -rf "$home"
+    mkdir -p "$home"
+    (cd "$home" && exec env -i HOME="$home" PATH="$work/usr/bin:/usr/bin:/bin" DISPLAY="$DISPLAY" \
+        ${data_home:+XDG_DATA_HOME="$data_home"} $exec_line >"$work/log" 2>&1) &
+    program=$!
+    local window
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quirlpost$' | head -n 1)
+    [ -n "$window" ] || fail "kein Hauptfenster"
+
+    # Main > Adressbuch, then "Speichern" (sixth in the tab order) and Escape.
+    xdotool windowfocus --sync "$window" key alt+m
+    sleep 0.6
+    xdotool key Return
+    timeout 10 xdotool search --sync --onlyvisible --name '^Adressbuch$' >/dev/null || fail "kein Adressbuch"
+    sleep 0.6
+    xdotool key Tab Tab Tab Tab Tab space
+    await "$folder/adressbuch"
+    xdotool key Escape
+
+    # Main > Einstellungen, then "Sichern und Schließen" (seventh in the tab order).
+    xdotool windowfocus --sync "$window" key alt+m
+    sleep 0.6
+    xdotool key Down Return
+    timeout 10 xdotool search --sync --onlyvisible --name '^Einstellungen$' >/dev/null ||
+        fail "keine Einstellungen"
+    sleep 0.6
+    xdotool key Tab Tab Tab Tab Tab Tab space
+    await "$folder/config"
+
+    kill "$program"
+    wait "$program" 2>/dev/null || true
+    program=
+    [ "$(cat "$folder/config")" = "$(printf '\r\n\r\n\r\n\r\nN\r')" ] || fail "config unerwartet"
+    [ ! -s "$folder/adressbuch" ] || fail "adressbuch nicht leer"
+    local left
+    left=$(cd "$home" && find . -mindepth 1 -maxdepth 1 ! -name .local -printf '%f ')
+    [ -z "$left" ] || fail "im Home-Ordner: $left"
+}
+
+run_entry "" "$work/home/.local/share/quirlpost"
+run_entry "$work/data" "$work/data/quirlpost"
+echo "Starter geprüft"
