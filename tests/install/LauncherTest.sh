@@ -34,6 +34,24 @@ await() {
     fail "nicht entstanden: $1"
 }
 
+# Opens the "Main" menu of `window`, goes down by the keys given, picks the
+# entry and waits for the window titled `title`; tries again when a busy
+# machine was slower than the keys.
+open_from_menu() {
+    local window=$1 down=$2 title=$3
+    for _ in 1 2 3 4 5; do
+        xdotool windowfocus --sync "$window" key alt+m
+        sleep 0.5
+        xdotool key $down Return
+        if timeout 4 xdotool search --sync --onlyvisible --name "^$title\$" >/dev/null; then
+            sleep 0.5
+            return 0
+        fi
+        xdotool key Escape
+    done
+    fail "$title öffnet sich nicht"
+}
+
 # One run of the menu entry with the given XDG_DATA_HOME ("" for none); the
 # files must land in `folder`.
 run_entry() {
@@ -48,22 +66,13 @@ run_entry() {
     [ -n "$window" ] || fail "kein Hauptfenster"
 
     # Main > Adressbuch, then "Speichern" (sixth in the tab order) and Escape.
-    xdotool windowfocus --sync "$window" key alt+m
-    sleep 0.6
-    xdotool key Return
-    timeout 10 xdotool search --sync --onlyvisible --name '^Adressbuch$' >/dev/null || fail "kein Adressbuch"
-    sleep 0.6
+    open_from_menu "$window" "" Adressbuch
     xdotool key Tab Tab Tab Tab Tab space
     await "$folder/adressbuch"
     xdotool key Escape
 
     # Main > Einstellungen, then "Sichern und Schließen" (seventh in the tab order).
-    xdotool windowfocus --sync "$window" key alt+m
-    sleep 0.6
-    xdotool key Down Return
-    timeout 10 xdotool search --sync --onlyvisible --name '^Einstellungen$' >/dev/null ||
-        fail "keine Einstellungen"
-    sleep 0.6
+    open_from_menu "$window" Down Einstellungen
     xdotool key Tab Tab Tab Tab Tab Tab space
     await "$folder/config"
 
