@@ -78,7 +78,7 @@ int AddressListAccessible::indexOfChild(const QAccessibleInterface *child) const
 
 QAccessibleInterface *AddressListAccessible::childAt(int x, int y) const {
     const QPoint inView = List()->viewport()->mapFromGlobal(QPoint(x, y));
-    const int row = List()->rowAt(inView.y());
+    const int row = List()->RowAt(inView.y());
     return row >= 0 ? List()->AccessibleRow(row) : nullptr;
 }
 
