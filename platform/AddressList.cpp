@@ -183,8 +183,6 @@ void AddressList::keyPressEvent(QKeyEvent *event) {
     QAbstractItemView::keyPressEvent(event);
 }
 
-void AddressList::keyboardSearch(const QString &search) { QAbstractItemView::keyboardSearch(search); }
-
 int AddressList::Count() const { return model_->rowCount(); }
 
 ShortString AddressList::Line(int row) const { return model_->Lines().Line(static_cast<std::size_t>(row)); }

@@ -43,7 +43,6 @@ public:
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint &point) const override;
-    void keyboardSearch(const QString &search) override;
 
 Q_SIGNALS:
     // Enter or Return pressed in the list.
