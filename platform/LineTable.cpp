@@ -7,22 +7,34 @@ LineTable::LineTable(std::initializer_list<ShortString> lines) {
 
 LineTable LineTable::OverBuffer(std::string buffer) {
     LineTable table;
-    table.bytes_ = std::move(buffer);
+    table.shared_ = std::make_shared<const std::string>(std::move(buffer));
     return table;
+}
+
+std::vector<std::uint64_t> &LineTable::Spans() {
+    if (!spans_)
+        spans_ = std::make_shared<std::vector<std::uint64_t>>();
+    else if (spans_.use_count() > 1)
+        spans_ = std::make_shared<std::vector<std::uint64_t>>(*spans_);
+    return *spans_;
 }
 
 void LineTable::AppendFromBuffer(std::size_t start, std::size_t length) {
     const std::size_t kept = length < ShortString::MaxLength ? length : ShortString::MaxLength;
-    spans_.push_back(std::uint64_t{start} << 8 | kept);
+    Spans().push_back(std::uint64_t{start} << 8 | kept);
 }
 
 void LineTable::Append(std::string_view line) {
-    const std::size_t start = bytes_.size();
-    bytes_.append(line.substr(0, ShortString::MaxLength));
-    AppendFromBuffer(start, line.size());
+    const std::size_t start = own_.size();
+    const std::string_view kept = line.substr(0, ShortString::MaxLength);
+    own_.append(kept);
+    Spans().push_back(OwnBuffer | std::uint64_t{start} << 8 | kept.size());
 }
 
-void LineTable::Erase(std::size_t i) { spans_.erase(spans_.begin() + static_cast<std::ptrdiff_t>(i)); }
+void LineTable::Erase(std::size_t i) {
+    std::vector<std::uint64_t> &spans = Spans();
+    spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(i));
+}
 
 bool operator==(const LineTable &a, const LineTable &b) {
     if (a.size() != b.size())

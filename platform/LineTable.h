@@ -1,12 +1,15 @@
 #pragma once
-// A list of lines of at most 255 bytes each, stored back to back in one buffer.
-// Cheap to fill, copy and free in the hundreds of thousands, as a large address
-// book needs.
+// A list of lines of at most 255 bytes each. The lines read from a file stay in
+// the buffer they were read into, shared by every copy of the table; lines
+// appended later go to a buffer of the table's own. Copies share the list of
+// line positions too until one of them changes it, so handing a table of a
+// million lines to a second list costs nothing.
 
 #include "platform/ShortString.h"
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,13 +22,15 @@ public:
     // A table that owns `buffer` and holds no lines yet; AppendFromBuffer then
     // adds lines that stand inside it, without copying them.
     static LineTable OverBuffer(std::string buffer);
-    std::string_view Buffer() const { return bytes_; }
+    std::string_view Buffer() const { return shared_ ? std::string_view(*shared_) : std::string_view(); }
     void AppendFromBuffer(std::size_t start, std::size_t length);
 
-    std::size_t size() const { return spans_.size(); }
-    bool empty() const { return spans_.empty(); }
+    std::size_t size() const { return spans_ ? spans_->size() : 0; }
+    bool empty() const { return size() == 0; }
     std::string_view operator[](std::size_t i) const {
-        return std::string_view(bytes_).substr(spans_[i] >> 8, spans_[i] & 0xFF);
+        const std::uint64_t span = (*spans_)[i];
+        const std::string_view buffer = (span & OwnBuffer) ? std::string_view(own_) : Buffer();
+        return buffer.substr((span & ~OwnBuffer) >> 8, span & 0xFF);
     }
     ShortString Line(std::size_t i) const { return ShortString((*this)[i]); }
 
@@ -37,7 +42,13 @@ public:
     friend bool operator!=(const LineTable &a, const LineTable &b) { return !(a == b); }
 
 private:
-    // Start in the buffer shifted left by 8, length (at most 255) in the low byte.
-    std::string bytes_;
-    std::vector<std::uint64_t> spans_;
+    // A line's span: start in its buffer shifted left by 8, length (at most 255)
+    // in the low byte, and the top bit set for a line in the table's own buffer.
+    static constexpr std::uint64_t OwnBuffer = std::uint64_t{1} << 63;
+
+    std::vector<std::uint64_t> &Spans();
+
+    std::shared_ptr<const std::string> shared_;
+    std::string own_;
+    std::shared_ptr<std::vector<std::uint64_t>> spans_;
 };

@@ -166,6 +166,11 @@ StagedFile::~StagedFile() {
 
 FileError StagedFile::Write(const std::string &dir, std::string_view bytes,
                             const std::string &like) {
+    return Write(dir, [bytes](const auto &write) { return write(bytes); }, like);
+}
+
+FileError StagedFile::Write(const std::string &dir, const Content &content,
+                            const std::string &like) {
     RemoveStaleTemporaries(dir);
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -189,7 +194,8 @@ FileError StagedFile::Write(const std::string &dir, std::string_view bytes,
             ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
         ::fchmod(fd, old.st_mode & 07777);
     }
-    const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool ok = content([fd](std::string_view piece) { return WriteAll(fd, piece); }) &&
+                    ::fsync(fd) == 0;
     const int error = errno;
     if (::close(fd) != 0 && ok)
         return FailFromErrno(tempPath_);
@@ -219,6 +225,10 @@ FileError StagedFile::Replace(const std::string &path) {
 }
 
 FileError ReplaceFileSafely(const std::string &path, std::string_view bytes) {
+    return ReplaceFileSafely(path, [bytes](const auto &write) { return write(bytes); });
+}
+
+FileError ReplaceFileSafely(const std::string &path, const Content &content) {
     const std::string target = FinalTarget(path);
     struct stat info;
     if (::stat(target.c_str(), &info) == 0) {
@@ -230,6 +240,6 @@ FileError ReplaceFileSafely(const std::string &path, std::string_view bytes) {
         return FailFromErrno(target);
     }
     StagedFile staged;
-    const FileError written = staged.Write(DirectoryOf(target), bytes, target);
+    const FileError written = staged.Write(DirectoryOf(target), content, target);
     return written != FileError::None ? written : staged.Replace(target);
 }

@@ -4,6 +4,7 @@
 // the directory is flushed after that, so a name that was reported as written
 // survives a power cut.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,10 @@ struct FileFailure {
 const FileFailure &LastFileFailure();
 FileError RecordFailure(FileError error, const std::string &path, const std::string &reason);
 
+// Hands a file's content to `write` piece by piece, in order; stops and returns
+// false as soon as `write` does.
+using Content = std::function<bool(const std::function<bool(std::string_view)> &write)>;
+
 // A file written in full under a temporary name ".quirlpost-" and eight random
 // letters and digits. Removed again unless it got its final name.
 class StagedFile {
@@ -47,6 +52,8 @@ public:
     // and the process may set them. Temporary files of this program in `dir`
     // that are more than an hour old are removed first: their writer was killed.
     FileError Write(const std::string &dir, std::string_view bytes,
+                    const std::string &like = std::string());
+    FileError Write(const std::string &dir, const Content &content,
                     const std::string &like = std::string());
 
     // Gives the file the name `path` unless something (a file, a directory, a
@@ -65,4 +72,5 @@ private:
 // replaced only when it is a regular file that this user may read and write
 // (ReadOnly, NotRegularFile otherwise). On failure the old file is unchanged.
 FileError ReplaceFileSafely(const std::string &path, std::string_view bytes);
+FileError ReplaceFileSafely(const std::string &path, const Content &content);
 

@@ -87,6 +87,24 @@ std::string JoinLines(const LineTable &lines) {
     return out;
 }
 
+Content LinesContent(const LineTable &lines) {
+    return [&lines](const std::function<bool(std::string_view)> &write) {
+        constexpr std::size_t PieceSize = 1 << 20;
+        std::string piece;
+        piece.reserve(PieceSize + ShortString::MaxLength + 2);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            piece += lines[i];
+            piece += "\r\n";
+            if (piece.size() >= PieceSize) {
+                if (!write(piece))
+                    return false;
+                piece.clear();
+            }
+        }
+        return piece.empty() || write(piece);
+    };
+}
+
 std::optional<std::string> ReadFileBytes(const std::string &hostPath, std::size_t maxBytes) {
     const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)

@@ -3,6 +3,7 @@
 // lines that each end in CR LF.
 
 #include "platform/LineTable.h"
+#include "platform/SafeFile.h"
 #include "platform/ShortString.h"
 
 #include <cstdint>
@@ -38,6 +39,10 @@ LineTable ReadAllLines(std::string bytes, CtrlZ ctrlZ, std::size_t maxLines = SI
 
 // Each line followed by CR LF, nothing else.
 std::string JoinLines(const LineTable &lines);
+
+// The same bytes as JoinLines, handed over in pieces of about a megabyte, so
+// that a large table is never joined into one string.
+Content LinesContent(const LineTable &lines);
 
 // The whole content of a file, or nothing when it cannot be opened or read. Of a
 // file longer than `maxBytes`, only the first `maxBytes` + 1 bytes are read.

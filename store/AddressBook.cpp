@@ -4,6 +4,7 @@
 #include "platform/TextFile.h"
 #include "store/FileHelpers.h"
 
+#include <ctime>
 #include <sys/stat.h>
 
 namespace {
@@ -19,6 +20,15 @@ struct FileIdentity {
     timespec modified{};
 };
 std::optional<FileIdentity> tooLargeFile;
+
+// The entries of the file as last read or saved, with the file they came from:
+// while that file stays as it was, loading it again hands out these entries
+// (a copy that shares their bytes) instead of reading them anew.
+struct Loaded {
+    FileIdentity file;
+    LineTable entries;
+};
+std::optional<Loaded> lastLoaded;
 
 std::optional<FileIdentity> IdentityOf(const std::string &path) {
     struct stat info;
@@ -46,6 +56,8 @@ std::optional<LineTable> LoadAddressBook() {
         return std::nullopt;
     const std::string path = HostPath(AddressBookName);
     const auto identity = IdentityOf(path);
+    if (identity && lastLoaded && lastLoaded->file == *identity)
+        return lastLoaded->entries;
     if (identity && static_cast<std::size_t>(identity->size) > MaxAddressBookBytes)
         return TooLarge(path);
     auto content = ReadFileBytes(path, MaxAddressBookBytes);
@@ -56,6 +68,11 @@ std::optional<LineTable> LoadAddressBook() {
     LineTable entries = ReadAllLines(std::move(*content), CtrlZ::EndsLine, MaxAddressBookEntries);
     if (entries.size() > MaxAddressBookEntries)
         return TooLarge(path);
+    // A file changed within the last moments may change again within the same
+    // tick of the file system's clock, unseen by its identity; such a file is
+    // read again next time.
+    if (identity && identity->modified.tv_sec + 2 < std::time(nullptr))
+        lastLoaded = Loaded{*identity, entries};
     return entries;
 }
 
@@ -66,5 +83,11 @@ FileError SaveAddressBook(const LineTable &entries) {
     const auto now = IdentityOf(path);
     if (now && (static_cast<std::size_t>(now->size) > MaxAddressBookBytes || now == tooLargeFile))
         return RecordFailure(FileError::TooLarge, path, "address book above the size bounds");
-    return ReplaceFileSafely(path, JoinLines(entries));
+    const FileError saved = ReplaceFileSafely(path, LinesContent(entries));
+    // The file now holds exactly these entries, which reading it back gives.
+    if (saved == FileError::None) {
+        if (const auto identity = IdentityOf(path))
+            lastLoaded = Loaded{*identity, entries};
+    }
+    return saved;
 }

@@ -14,7 +14,9 @@ constexpr std::size_t MaxAddressBookEntries = 1000000;
 
 // The entries, read by the line rules with Ctrl-Z as a further line end; nothing
 // when FileExists says the file is missing, it cannot be read or it is larger
-// than the bounds above.
+// than the bounds above. While the file stays the one last read or saved (same
+// device, inode, size and modification time), its entries are handed out again
+// without reading; the copies share their bytes.
 std::optional<LineTable> LoadAddressBook();
 
 // True when the last LoadAddressBook found the file larger than the bounds.

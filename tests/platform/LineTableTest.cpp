@@ -27,3 +27,24 @@ TEST(LineTable, EraseRemovesOneLineAndLaterAppendsStillReadBack) {
     EXPECT_NE(lines, (LineTable{"c", "d", ""}));
     EXPECT_NE(lines, (LineTable{"c", "e"}));
 }
+
+TEST(LineTable, CopiesShareTheReadBytesAndChangeOnlyThemselves) {
+    const std::string file = "0171 Anna\r\n0172 Bernd\r\n0173 Cara\r\n";
+    LineTable original = LineTable::OverBuffer(file);
+    original.AppendFromBuffer(0, 9);
+    original.AppendFromBuffer(11, 10);
+    original.AppendFromBuffer(23, 9);
+    LineTable copy = original;
+    EXPECT_EQ(copy.Buffer().data(), original.Buffer().data());
+
+    copy.Append("0174 Dora");
+    copy.Erase(0);
+    // The read bytes stay where they are; only the copy sees its changes.
+    EXPECT_EQ(copy.Buffer().data(), original.Buffer().data());
+    EXPECT_EQ(copy, (LineTable{"0172 Bernd", "0173 Cara", "0174 Dora"}));
+    EXPECT_EQ(original, (LineTable{"0171 Anna", "0172 Bernd", "0173 Cara"}));
+
+    original.Erase(2);
+    EXPECT_EQ(original, (LineTable{"0171 Anna", "0172 Bernd"}));
+    EXPECT_EQ(copy.size(), 3u);
+}

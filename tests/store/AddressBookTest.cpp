@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -134,4 +136,60 @@ TEST(AddressBook, AFileThatCannotBeReadLoadsNothingAndIsNeverReplaced) {
     }
     ::chmod("adressbuch", 0644);
     EXPECT_EQ(TestDir::Read("adressbuch"), "0171 Anna\r\n");
+}
+
+namespace {
+// Dates the file back, so that it counts as settled.
+void Age(const char *name) {
+    const timespec when{::time(nullptr) - 3600, 0};
+    const timespec times[2] = {when, when};
+    ::utimensat(AT_FDCWD, name, times, 0);
+}
+} // namespace
+
+TEST(AddressBook, AnUnchangedFileIsReadOnceAndItsEntriesAreShared) {
+    TestDir dir;
+    TestDir::Write("adressbuch", "0171 Anna\r\n0172 Bernd\r\n");
+    Age("adressbuch");
+    const auto first = LoadAddressBook();
+    const auto second = LoadAddressBook();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->Buffer().data(), first->Buffer().data());
+    EXPECT_EQ(Strings(*second), (std::vector<std::string>{"0171 Anna", "0172 Bernd"}));
+
+    // Changed on disk: read anew.
+    TestDir::Write("adressbuch", "0173 Cara\r\n");
+    Age("adressbuch");
+    const auto changed = LoadAddressBook();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(Strings(*changed), std::vector<std::string>{"0173 Cara"});
+
+    // Saved by the program: the saved entries are what a load gives, unread.
+    LineTable edited = *changed;
+    edited.Append("0174 Dora");
+    ASSERT_EQ(SaveAddressBook(edited), FileError::None);
+    const auto reloaded = LoadAddressBook();
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->Buffer().data(), changed->Buffer().data());
+    EXPECT_EQ(Strings(*reloaded), (std::vector<std::string>{"0173 Cara", "0174 Dora"}));
+    EXPECT_EQ(TestDir::Read("adressbuch"), "0173 Cara\r\n0174 Dora\r\n");
+
+    // A file changed within the last moments is always read again.
+    TestDir::Write("adressbuch", "0175 Emil\r\n");
+    EXPECT_EQ(Strings(*LoadAddressBook()), std::vector<std::string>{"0175 Emil"});
+    TestDir::Write("adressbuch", "0176 Fred\r\n");
+    EXPECT_EQ(Strings(*LoadAddressBook()), std::vector<std::string>{"0176 Fred"});
+}
+
+TEST(AddressBook, ALargeBookIsSavedWholeInPieces) {
+    TestDir dir;
+    LineTable entries;
+    std::string expected;
+    for (int i = 0; i < 100000; ++i) {
+        const std::string line = "0171" + std::to_string(i) + " " + std::string(i % 200, 'n');
+        entries.Append(line);
+        expected += line + "\r\n";
+    }
+    ASSERT_EQ(SaveAddressBook(entries), FileError::None);
+    EXPECT_EQ(TestDir::Read("adressbuch"), expected);
 }
