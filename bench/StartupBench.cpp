@@ -1,19 +1,20 @@
 // The program's start-up and nothing else: all six windows created in order,
 // `config` and `adressbuch` loaded from the current directory, the main window
-// shown; then quits at the first idle moment.
+// shown; then quits after its first frame.
+
+#include "FirstFrame.h"
 
 #include "app/SharedState.h"
 #include "app/Startup.h"
 #include "forms/Unit1.h"
 
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     CreateWindows();
     Form1->show();
-    QTimer::singleShot(0, &application, &QCoreApplication::quit);
+    QuitAfterFirstFrame(Form1);
     QApplication::exec();
     DestroyWindows();
     return 0;

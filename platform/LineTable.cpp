@@ -7,33 +7,36 @@ LineTable::LineTable(std::initializer_list<ShortString> lines) {
 
 LineTable LineTable::OverBuffer(std::string buffer) {
     LineTable table;
-    table.shared_ = std::make_shared<const std::string>(std::move(buffer));
+    table.buffer_ = std::make_shared<const std::string>(std::move(buffer));
+    table.read_ = std::make_shared<std::vector<std::uint64_t>>();
     return table;
-}
-
-std::vector<std::uint64_t> &LineTable::Spans() {
-    if (!spans_)
-        spans_ = std::make_shared<std::vector<std::uint64_t>>();
-    else if (spans_.use_count() > 1)
-        spans_ = std::make_shared<std::vector<std::uint64_t>>(*spans_);
-    return *spans_;
 }
 
 void LineTable::AppendFromBuffer(std::size_t start, std::size_t length) {
     const std::size_t kept = length < ShortString::MaxLength ? length : ShortString::MaxLength;
-    Spans().push_back(std::uint64_t{start} << 8 | kept);
+    read_->push_back(std::uint64_t{start} << 8 | kept);
 }
 
 void LineTable::Append(std::string_view line) {
     const std::size_t start = own_.size();
     const std::string_view kept = line.substr(0, ShortString::MaxLength);
     own_.append(kept);
-    Spans().push_back(OwnBuffer | std::uint64_t{start} << 8 | kept.size());
+    appended_.push_back(std::uint64_t{start} << 8 | kept.size());
 }
 
 void LineTable::Erase(std::size_t i) {
-    std::vector<std::uint64_t> &spans = Spans();
-    spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(i));
+    const std::size_t kept = ReadCount() - removed_.size();
+    if (i >= kept) {
+        appended_.erase(appended_.begin() + static_cast<std::ptrdiff_t>(i - kept));
+        return;
+    }
+    const std::size_t read = ReadIndex(i);
+    const auto at = std::lower_bound(removed_.begin(), removed_.end(), read);
+    const std::size_t k = static_cast<std::size_t>(at - removed_.begin());
+    removed_.insert(at, read);
+    removedShift_.insert(removedShift_.begin() + static_cast<std::ptrdiff_t>(k), read - k);
+    for (std::size_t later = k + 1; later < removedShift_.size(); ++later)
+        --removedShift_[later];
 }
 
 bool operator==(const LineTable &a, const LineTable &b) {

@@ -1,12 +1,15 @@
 #pragma once
 // A list of lines of at most 255 bytes each. The lines read from a file stay in
-// the buffer they were read into, shared by every copy of the table; lines
-// appended later go to a buffer of the table's own. Copies share the list of
-// line positions too until one of them changes it, so handing a table of a
-// million lines to a second list costs nothing.
+// the buffer they were read into, and their positions in a list beside it; both
+// are shared by every copy of the table and never change once read. A copy
+// keeps its own changes on top: the read lines it removed and the lines it
+// appended (in a buffer of its own). So handing a table of a million lines to
+// a second list costs nothing, and adding or removing a line never copies the
+// whole table.
 
 #include "platform/ShortString.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -20,17 +23,20 @@ public:
     LineTable(std::initializer_list<ShortString> lines);
 
     // A table that owns `buffer` and holds no lines yet; AppendFromBuffer then
-    // adds lines that stand inside it, without copying them.
+    // adds lines that stand inside it, without copying them. Only while the
+    // table is being read, before it is copied or changed.
     static LineTable OverBuffer(std::string buffer);
-    std::string_view Buffer() const { return shared_ ? std::string_view(*shared_) : std::string_view(); }
+    std::string_view Buffer() const { return buffer_ ? std::string_view(*buffer_) : std::string_view(); }
     void AppendFromBuffer(std::size_t start, std::size_t length);
 
-    std::size_t size() const { return spans_ ? spans_->size() : 0; }
+    std::size_t size() const { return ReadCount() - removed_.size() + appended_.size(); }
     bool empty() const { return size() == 0; }
     std::string_view operator[](std::size_t i) const {
-        const std::uint64_t span = (*spans_)[i];
-        const std::string_view buffer = (span & OwnBuffer) ? std::string_view(own_) : Buffer();
-        return buffer.substr((span & ~OwnBuffer) >> 8, span & 0xFF);
+        const std::size_t kept = ReadCount() - removed_.size();
+        if (i >= kept)
+            return std::string_view(own_).substr(appended_[i - kept] >> 8, appended_[i - kept] & 0xFF);
+        const std::uint64_t span = (*read_)[ReadIndex(i)];
+        return Buffer().substr(span >> 8, span & 0xFF);
     }
     ShortString Line(std::size_t i) const { return ShortString((*this)[i]); }
 
@@ -42,13 +48,23 @@ public:
     friend bool operator!=(const LineTable &a, const LineTable &b) { return !(a == b); }
 
 private:
-    // A line's span: start in its buffer shifted left by 8, length (at most 255)
-    // in the low byte, and the top bit set for a line in the table's own buffer.
-    static constexpr std::uint64_t OwnBuffer = std::uint64_t{1} << 63;
+    std::size_t ReadCount() const { return read_ ? read_->size() : 0; }
+    // The position among the read lines of the i-th line still kept.
+    std::size_t ReadIndex(std::size_t i) const {
+        if (removedShift_.empty())
+            return i;
+        return i + static_cast<std::size_t>(std::upper_bound(removedShift_.begin(), removedShift_.end(), i) -
+                                            removedShift_.begin());
+    }
 
-    std::vector<std::uint64_t> &Spans();
-
-    std::shared_ptr<const std::string> shared_;
+    // A span: start in its buffer shifted left by 8, length (at most 255) in
+    // the low byte.
+    std::shared_ptr<const std::string> buffer_;
+    std::shared_ptr<std::vector<std::uint64_t>> read_;
+    // Read lines removed from this copy, ascending, and for each the number of
+    // kept lines before it (removed_[k] - k), which maps a kept index to a read one.
+    std::vector<std::size_t> removed_;
+    std::vector<std::size_t> removedShift_;
     std::string own_;
-    std::shared_ptr<std::vector<std::uint64_t>> spans_;
+    std::vector<std::uint64_t> appended_;
 };

@@ -2,6 +2,7 @@
 // saving then loading gives back the same entries.
 
 #include "FuzzCheck.h"
+#include "platform/TextFile.h"
 #include "store/AddressBook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size) {
@@ -13,6 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
         RequireStoredValue((*entries)[i], true);
 
     Require(SaveAddressBook(*entries) == FileError::None, "address book could not be saved");
-    Require(LoadAddressBook() == entries, "saved entries read back differently");
+    // Read back from the disk itself: a load right after a save hands out the
+    // saved entries unread, trusting exactly this.
+    const auto saved = ReadFileBytes("adressbuch");
+    Require(saved && ReadAllLines(*saved, CtrlZ::EndsLine) == *entries,
+            "saved entries read back differently");
     return 0;
 }

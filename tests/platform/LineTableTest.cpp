@@ -48,3 +48,41 @@ TEST(LineTable, CopiesShareTheReadBytesAndChangeOnlyThemselves) {
     EXPECT_EQ(original, (LineTable{"0171 Anna", "0172 Bernd"}));
     EXPECT_EQ(copy.size(), 3u);
 }
+
+TEST(LineTable, AnyMixOfAppendsAndErasesOnACopyMatchesAPlainList) {
+    std::string file;
+    std::vector<std::string> plain;
+    for (int i = 0; i < 300; ++i) {
+        plain.push_back("read" + std::to_string(i));
+        file += plain.back() + "\n";
+    }
+    LineTable read = LineTable::OverBuffer(file);
+    for (std::size_t pos = 0; pos < file.size();) {
+        const std::size_t end = file.find('\n', pos);
+        read.AppendFromBuffer(pos, end - pos);
+        pos = end + 1;
+    }
+    LineTable table = read;
+    std::uint32_t state = 12345;
+    const auto next = [&state](std::size_t n) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<std::size_t>(state >> 8) % n;
+    };
+    for (int step = 0; step < 2000; ++step) {
+        if (plain.empty() || next(3) == 0) {
+            plain.push_back("new" + std::to_string(step));
+            table.Append(plain.back());
+        } else {
+            const std::size_t at = next(plain.size());
+            plain.erase(plain.begin() + static_cast<std::ptrdiff_t>(at));
+            table.Erase(at);
+        }
+        ASSERT_EQ(table.size(), plain.size()) << step;
+        if (step % 97 == 0 || step > 1990) {
+            for (std::size_t i = 0; i < plain.size(); ++i)
+                ASSERT_EQ(table[i], plain[i]) << "step " << step << " line " << i;
+        }
+    }
+    EXPECT_EQ(read.size(), 300u);
+    EXPECT_EQ(read[299], "read299");
+}
