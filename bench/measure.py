@@ -17,9 +17,9 @@ import time
 RUNS = int(os.environ.get("BENCH_RUNS", "11"))
 
 
-def run_once(command, cwd):
+def run_once(command, cwd, env=None):
     """Wall time in seconds and peak resident memory in MB of one process."""
-    env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
+    env = env or dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
     start = time.perf_counter()
     process = subprocess.Popen(command, cwd=cwd, env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -34,6 +34,89 @@ def write_address_book(path, entries):
     with open(path, "wb") as book:
         for i in range(entries):
             book.write(b"0171%06d Vorname%d Nachname%d\r\n" % (i, i % 1000, i % 977))
+
+
+def make_case(work, entries):
+    """A directory with a config and an address book of `entries` entries,
+    dated back so that it counts as settled."""
+    case_dir = os.path.join(work, f"case{entries}")
+    os.makedirs(case_dir, exist_ok=True)
+    with open(os.path.join(case_dir, "config"), "wb") as config:
+        config.write(b"0171555\r\nspool\r\n\r\n -- Gruss\r\nJ\r\n")
+    book = os.path.join(case_dir, "adressbuch")
+    write_address_book(book, entries)
+    old = time.time() - 3600
+    os.utime(book, (old, old))
+    return case_dir
+
+
+class Xvfb:
+    """An X server of the benchmark's own, on a free display."""
+
+    def __enter__(self):
+        read, write = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write,), stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as display:
+            self.display = ":" + display.readline().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait()
+
+
+def x11_rows(build, work):
+    """Start-up, memory and the user's actions on a real X server."""
+    startup = os.path.join(build, "bench", "startup_bench")
+    bare = os.path.join(build, "bench", "bare_window_bench")
+    actions = os.path.join(build, "bench", "actions_bench")
+    rows = []
+    with Xvfb() as server:
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb", DISPLAY=server.display)
+        for name, entries, time_goal, memory_goal in [("100.000 Einträge", 100_000, 1.3, None),
+                                                      ("1.000.000 Einträge", 1_000_000, 2.5, 60.0)]:
+            case_dir = make_case(work, entries)
+            run_once([startup], case_dir, env)
+            run_once([bare, "--text"], case_dir, env)
+            times, base_times, memory, base_memory = [], [], [], []
+            for _ in range(RUNS):
+                t, m = run_once([startup], case_dir, env)
+                times.append(t)
+                memory.append(m)
+                t, m = run_once([bare, "--text"], case_dir, env)
+                base_times.append(t)
+                base_memory.append(m)
+            t, bt = statistics.median(times), statistics.median(base_times)
+            m, bm = statistics.median(memory), statistics.median(base_memory)
+            rows.append((f"X11: erstes Bild, {name}", f"{t * 1000:.0f} ms", f"{bt * 1000:.0f} ms",
+                         f"{t / bt:.2f} ×", f"≤ {time_goal} ×", t / bt <= time_goal))
+            rows.append((f"X11: Speicher, {name}", f"{m:.1f} MB", f"{bm:.1f} MB", f"+{m - bm:.1f} MB",
+                         f"≤ +{memory_goal:.0f} MB" if memory_goal else "–",
+                         (m - bm) <= memory_goal if memory_goal else None))
+            figures = {}
+            for _ in range(3):
+                shutil.copy(os.path.join(case_dir, "adressbuch"), os.path.join(case_dir, "adressbuch.orig"))
+                report = subprocess.run([actions], cwd=case_dir, env=env, check=True,
+                                        capture_output=True, text=True).stdout
+                os.replace(os.path.join(case_dir, "adressbuch.orig"), os.path.join(case_dir, "adressbuch"))
+                old = time.time() - 3600
+                os.utime(os.path.join(case_dir, "adressbuch"), (old, old))
+                for line in report.splitlines():
+                    action, program, baseline = line.split()
+                    figures.setdefault(action, []).append((float(program), float(baseline)))
+            for action, runs in figures.items():
+                p = statistics.median(r[0] for r in runs)
+                b = statistics.median(r[1] for r in runs)
+                if action == "Speichern":
+                    goal, met = "≤ 1.3 ×", p <= 1.3 * b
+                else:
+                    goal, met = "≤ 50 ms", p <= 50.0
+                rows.append((f"X11: {action}, {name}", f"{p:.1f} ms", f"{b:.1f} ms",
+                             f"{p / b:.2f} ×" if b > 0.05 else "–", goal, met))
+    return rows
 
 
 def main(build):
@@ -83,6 +166,8 @@ def main(build):
         w, p = medians["BM_WriteJob"], medians["BM_PlainWrite"]
         rows.append(("WriteJob", f"{w / 1000:.0f} µs", f"{p / 1000:.0f} µs",
                      f"{w / p:.2f} ×", "≤ 2.0 ×", w / p <= 2.0))
+        if shutil.which("Xvfb"):
+            rows.extend(x11_rows(build, work))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -6,8 +6,14 @@ LineTable::LineTable(std::initializer_list<ShortString> lines) {
 }
 
 LineTable LineTable::OverBuffer(std::string buffer) {
+    ReadBytes bytes{std::make_unique<char[]>(buffer.size()), buffer.size()};
+    std::copy(buffer.begin(), buffer.end(), bytes.data.get());
+    return OverBuffer(std::move(bytes));
+}
+
+LineTable LineTable::OverBuffer(ReadBytes buffer) {
     LineTable table;
-    table.buffer_ = std::make_shared<const std::string>(std::move(buffer));
+    table.buffer_ = std::make_shared<const ReadBytes>(std::move(buffer));
     table.read_ = std::make_shared<std::vector<std::uint64_t>>();
     return table;
 }

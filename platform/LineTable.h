@@ -17,6 +17,12 @@
 #include <string_view>
 #include <vector>
 
+// Bytes read from a file into memory that nothing filled before the read.
+struct ReadBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+};
+
 class LineTable {
 public:
     LineTable() = default;
@@ -26,7 +32,11 @@ public:
     // adds lines that stand inside it, without copying them. Only while the
     // table is being read, before it is copied or changed.
     static LineTable OverBuffer(std::string buffer);
-    std::string_view Buffer() const { return buffer_ ? std::string_view(*buffer_) : std::string_view(); }
+    static LineTable OverBuffer(ReadBytes buffer);
+    std::string_view Buffer() const {
+        return buffer_ ? std::string_view(buffer_->data.get(), buffer_->size) : std::string_view();
+    }
+    void ReserveFromBuffer(std::size_t lines) { read_->reserve(lines); }
     void AppendFromBuffer(std::size_t start, std::size_t length);
 
     std::size_t size() const { return ReadCount() - removed_.size() + appended_.size(); }
@@ -59,7 +69,7 @@ private:
 
     // A span: start in its buffer shifted left by 8, length (at most 255) in
     // the low byte.
-    std::shared_ptr<const std::string> buffer_;
+    std::shared_ptr<const ReadBytes> buffer_;
     std::shared_ptr<std::vector<std::uint64_t>> read_;
     // Read lines removed from this copy, ascending, and for each the number of
     // kept lines before it (removed_[k] - k), which maps a kept index to a read one.

@@ -63,15 +63,29 @@ std::string_view LineReader::NextLine() {
     return bytes_.substr(start, end - start);
 }
 
-LineTable ReadAllLines(std::string bytes, CtrlZ ctrlZ, std::size_t maxLines) {
-    LineTable lines = LineTable::OverBuffer(std::move(bytes));
+namespace {
+
+LineTable SplitLines(LineTable lines, CtrlZ ctrlZ, std::size_t maxLines) {
     const std::string_view all = lines.Buffer();
+    // Room for every line the bytes can hold, up to the limit: only the part
+    // that gets used is ever touched.
+    lines.ReserveFromBuffer(std::min(all.size(), maxLines) + 1);
     for (std::size_t pos = 0; pos < all.size() && lines.size() <= maxLines;) {
         const std::size_t end = FindLineEnd(all, pos, ctrlZ);
         lines.AppendFromBuffer(pos, end - pos);
         pos = SkipLineEnd(all, end);
     }
     return lines;
+}
+
+} // namespace
+
+LineTable ReadAllLines(std::string bytes, CtrlZ ctrlZ, std::size_t maxLines) {
+    return SplitLines(LineTable::OverBuffer(std::move(bytes)), ctrlZ, maxLines);
+}
+
+LineTable ReadAllLines(ReadBytes bytes, CtrlZ ctrlZ, std::size_t maxLines) {
+    return SplitLines(LineTable::OverBuffer(std::move(bytes)), ctrlZ, maxLines);
 }
 
 std::string JoinLines(const LineTable &lines) {
@@ -105,22 +119,26 @@ Content LinesContent(const LineTable &lines) {
     };
 }
 
-std::optional<std::string> ReadFileBytes(const std::string &hostPath, std::size_t maxBytes) {
+std::optional<ReadBytes> ReadFileRaw(const std::string &hostPath, std::size_t maxBytes) {
     const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
-    // Reads straight into the string, which grows when the file is longer than
+    // Reads straight into the buffer, which grows when the file is longer than
     // its size said, up to one byte past the limit.
     const std::size_t cap = maxBytes + 1;
     struct stat info;
     const bool sized = ::fstat(fd, &info) == 0 && info.st_size > 0;
-    std::string content(
-        std::min(cap, sized ? static_cast<std::size_t>(info.st_size) + 1 : std::size_t{65536}), '\0');
-    std::size_t filled = 0;
-    while (filled < cap) {
-        if (filled == content.size())
-            content.resize(std::min(cap, content.size() * 2));
-        const ssize_t n = ::read(fd, content.data() + filled, content.size() - filled);
+    std::size_t capacity =
+        std::min(cap, sized ? static_cast<std::size_t>(info.st_size) + 1 : std::size_t{65536});
+    ReadBytes bytes{std::unique_ptr<char[]>(new char[capacity]), 0};
+    while (bytes.size < cap) {
+        if (bytes.size == capacity) {
+            capacity = std::min(cap, capacity * 2);
+            std::unique_ptr<char[]> larger(new char[capacity]);
+            std::memcpy(larger.get(), bytes.data.get(), bytes.size);
+            bytes.data = std::move(larger);
+        }
+        const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, capacity - bytes.size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -129,9 +147,15 @@ std::optional<std::string> ReadFileBytes(const std::string &hostPath, std::size_
         }
         if (n == 0)
             break;
-        filled += static_cast<std::size_t>(n);
+        bytes.size += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    content.resize(filled);
-    return content;
+    return bytes;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string &hostPath, std::size_t maxBytes) {
+    auto bytes = ReadFileRaw(hostPath, maxBytes);
+    if (!bytes)
+        return std::nullopt;
+    return std::string(bytes->data.get(), bytes->size);
 }

@@ -36,6 +36,7 @@ private:
 // Every line of `bytes`, as LineReader reads them until the end, but no more
 // than `maxLines` + 1 of them; the table keeps `bytes` as its buffer.
 LineTable ReadAllLines(std::string bytes, CtrlZ ctrlZ, std::size_t maxLines = SIZE_MAX);
+LineTable ReadAllLines(ReadBytes bytes, CtrlZ ctrlZ, std::size_t maxLines = SIZE_MAX);
 
 // Each line followed by CR LF, nothing else.
 std::string JoinLines(const LineTable &lines);
@@ -48,3 +49,5 @@ Content LinesContent(const LineTable &lines);
 // file longer than `maxBytes`, only the first `maxBytes` + 1 bytes are read.
 std::optional<std::string> ReadFileBytes(const std::string &hostPath,
                                          std::size_t maxBytes = SIZE_MAX - 1);
+// The same into memory that is not filled first: quicker for a large file.
+std::optional<ReadBytes> ReadFileRaw(const std::string &hostPath, std::size_t maxBytes = SIZE_MAX - 1);

@@ -60,10 +60,10 @@ std::optional<LineTable> LoadAddressBook() {
         return lastLoaded->entries;
     if (identity && static_cast<std::size_t>(identity->size) > MaxAddressBookBytes)
         return TooLarge(path);
-    auto content = ReadFileBytes(path, MaxAddressBookBytes);
+    auto content = ReadFileRaw(path, MaxAddressBookBytes);
     if (!content)
         return std::nullopt;
-    if (content->size() > MaxAddressBookBytes)
+    if (content->size > MaxAddressBookBytes)
         return TooLarge(path);
     LineTable entries = ReadAllLines(std::move(*content), CtrlZ::EndsLine, MaxAddressBookEntries);
     if (entries.size() > MaxAddressBookEntries)
