@@ -6,8 +6,9 @@ LineTable::LineTable(std::initializer_list<ShortString> lines) {
 }
 
 LineTable LineTable::OverBuffer(std::string buffer) {
-    ReadBytes bytes{std::make_unique<char[]>(buffer.size()), buffer.size()};
-    std::copy(buffer.begin(), buffer.end(), bytes.data.get());
+    ReadBytes bytes(buffer.size());
+    std::copy(buffer.begin(), buffer.end(), bytes.data());
+    bytes.size = buffer.size();
     return OverBuffer(std::move(bytes));
 }
 

@@ -7,6 +7,7 @@
 // a second list costs nothing, and adding or removing a line never copies the
 // whole table.
 
+#include "platform/ReadBytes.h"
 #include "platform/ShortString.h"
 
 #include <algorithm>
@@ -16,12 +17,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Bytes read from a file into memory that nothing filled before the read.
-struct ReadBytes {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-};
 
 class LineTable {
 public:
@@ -34,7 +29,7 @@ public:
     static LineTable OverBuffer(std::string buffer);
     static LineTable OverBuffer(ReadBytes buffer);
     std::string_view Buffer() const {
-        return buffer_ ? std::string_view(buffer_->data.get(), buffer_->size) : std::string_view();
+        return buffer_ ? std::string_view(buffer_->data(), buffer_->size) : std::string_view();
     }
     void ReserveFromBuffer(std::size_t lines) { read_->reserve(lines); }
     void AppendFromBuffer(std::size_t start, std::size_t length);

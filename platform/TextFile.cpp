@@ -128,17 +128,13 @@ std::optional<ReadBytes> ReadFileRaw(const std::string &hostPath, std::size_t ma
     const std::size_t cap = maxBytes + 1;
     struct stat info;
     const bool sized = ::fstat(fd, &info) == 0 && info.st_size > 0;
-    std::size_t capacity =
+    const std::size_t capacity =
         std::min(cap, sized ? static_cast<std::size_t>(info.st_size) + 1 : std::size_t{65536});
-    ReadBytes bytes{std::unique_ptr<char[]>(new char[capacity]), 0};
+    ReadBytes bytes(capacity);
     while (bytes.size < cap) {
-        if (bytes.size == capacity) {
-            capacity = std::min(cap, capacity * 2);
-            std::unique_ptr<char[]> larger(new char[capacity]);
-            std::memcpy(larger.get(), bytes.data.get(), bytes.size);
-            bytes.data = std::move(larger);
-        }
-        const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, capacity - bytes.size);
+        if (bytes.size == bytes.capacity())
+            bytes = bytes.Grown(std::min(cap, bytes.capacity() * 2));
+        const ssize_t n = ::read(fd, bytes.data() + bytes.size, bytes.capacity() - bytes.size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -157,5 +153,5 @@ std::optional<std::string> ReadFileBytes(const std::string &hostPath, std::size_
     auto bytes = ReadFileRaw(hostPath, maxBytes);
     if (!bytes)
         return std::nullopt;
-    return std::string(bytes->data.get(), bytes->size);
+    return std::string(bytes->data(), bytes->size);
 }
