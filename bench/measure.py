@@ -110,7 +110,10 @@ def x11_rows(build, work):
             for action, runs in figures.items():
                 p = statistics.median(r[0] for r in runs)
                 b = statistics.median(r[1] for r in runs)
-                if action == "Speichern":
+                # The goals are set for a million entries.
+                if entries < 1_000_000:
+                    goal, met = "–", None
+                elif action == "Speichern":
                     goal, met = "≤ 1.3 ×", p <= 1.3 * b
                 else:
                     goal, met = "≤ 50 ms", p <= 50.0
