@@ -133,12 +133,11 @@ def main(build):
                  ("100.000 Einträge", 100_000, 2.0, 30.0),
                  ("1.000.000 Einträge", 1_000_000, 10.0, None)]
         for name, entries, time_goal, memory_goal in cases:
-            case_dir = os.path.join(work, f"case{entries}")
-            os.mkdir(case_dir)
             if entries:
-                with open(os.path.join(case_dir, "config"), "wb") as config:
-                    config.write(b"0171555\r\nspool\r\n\r\n -- Gruss\r\nJ\r\n")
-                write_address_book(os.path.join(case_dir, "adressbuch"), entries)
+                case_dir = make_case(work, entries)
+            else:
+                case_dir = os.path.join(work, "case0")
+                os.mkdir(case_dir)
             times, base_times, memory, base_memory = [], [], [], []
             run_once(startup, case_dir)  # warm the file cache
             run_once(bare, case_dir)
