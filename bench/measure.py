@@ -50,6 +50,29 @@ def make_case(work, entries):
     return case_dir
 
 
+def startup_rows(labels, name, program, baseline, case_dir, env, time_goal, memory_goal):
+    """Start-up time and peak memory of `program` against `baseline`, the runs
+    interleaved after one warm-up run of each, as two table rows."""
+    run_once(program, case_dir, env)
+    run_once(baseline, case_dir, env)
+    times, base_times, memory, base_memory = [], [], [], []
+    for _ in range(RUNS):
+        t, m = run_once(program, case_dir, env)
+        times.append(t)
+        memory.append(m)
+        t, m = run_once(baseline, case_dir, env)
+        base_times.append(t)
+        base_memory.append(m)
+    t, bt = statistics.median(times), statistics.median(base_times)
+    m, bm = statistics.median(memory), statistics.median(base_memory)
+    time_label, memory_label = labels
+    return [(f"{time_label}, {name}", f"{t * 1000:.0f} ms", f"{bt * 1000:.0f} ms",
+             f"{t / bt:.2f} ×", f"≤ {time_goal} ×", t / bt <= time_goal),
+            (f"{memory_label}, {name}", f"{m:.1f} MB", f"{bm:.1f} MB", f"+{m - bm:.1f} MB",
+             f"≤ +{memory_goal:.0f} MB" if memory_goal else "–",
+             (m - bm) <= memory_goal if memory_goal else None)]
+
+
 class Xvfb:
     """An X server of the benchmark's own, on a free display."""
 
@@ -79,23 +102,8 @@ def x11_rows(build, work):
         for name, entries, time_goal, memory_goal in [("100.000 Einträge", 100_000, 1.3, None),
                                                       ("1.000.000 Einträge", 1_000_000, 2.5, 60.0)]:
             case_dir = make_case(work, entries)
-            run_once([startup], case_dir, env)
-            run_once([bare, "--text"], case_dir, env)
-            times, base_times, memory, base_memory = [], [], [], []
-            for _ in range(RUNS):
-                t, m = run_once([startup], case_dir, env)
-                times.append(t)
-                memory.append(m)
-                t, m = run_once([bare, "--text"], case_dir, env)
-                base_times.append(t)
-                base_memory.append(m)
-            t, bt = statistics.median(times), statistics.median(base_times)
-            m, bm = statistics.median(memory), statistics.median(base_memory)
-            rows.append((f"X11: erstes Bild, {name}", f"{t * 1000:.0f} ms", f"{bt * 1000:.0f} ms",
-                         f"{t / bt:.2f} ×", f"≤ {time_goal} ×", t / bt <= time_goal))
-            rows.append((f"X11: Speicher, {name}", f"{m:.1f} MB", f"{bm:.1f} MB", f"+{m - bm:.1f} MB",
-                         f"≤ +{memory_goal:.0f} MB" if memory_goal else "–",
-                         (m - bm) <= memory_goal if memory_goal else None))
+            rows.extend(startup_rows(("X11: erstes Bild", "X11: Speicher"), name, [startup], [bare, "--text"], case_dir,
+                                     env, time_goal, memory_goal))
             figures = {}
             for _ in range(3):
                 shutil.copy(os.path.join(case_dir, "adressbuch"), os.path.join(case_dir, "adressbuch.orig"))
@@ -138,24 +146,8 @@ def main(build):
             else:
                 case_dir = os.path.join(work, "case0")
                 os.mkdir(case_dir)
-            times, base_times, memory, base_memory = [], [], [], []
-            run_once(startup, case_dir)  # warm the file cache
-            run_once(bare, case_dir)
-            for _ in range(RUNS):
-                t, m = run_once(startup, case_dir)
-                times.append(t)
-                memory.append(m)
-                t, m = run_once(bare, case_dir)
-                base_times.append(t)
-                base_memory.append(m)
-            t, bt = statistics.median(times), statistics.median(base_times)
-            m, bm = statistics.median(memory), statistics.median(base_memory)
-            rows.append((f"Start, {name}", f"{t * 1000:.0f} ms", f"{bt * 1000:.0f} ms",
-                         f"{t / bt:.2f} ×", f"≤ {time_goal} ×", t / bt <= time_goal))
-            memory_cell = f"+{m - bm:.1f} MB"
-            rows.append((f"Speicher, {name}", f"{m:.1f} MB", f"{bm:.1f} MB", memory_cell,
-                         f"≤ +{memory_goal:.0f} MB" if memory_goal else "–",
-                         (m - bm) <= memory_goal if memory_goal else None))
+            rows.extend(startup_rows(("Start", "Speicher"), name, [startup], [bare], case_dir, None,
+                                     time_goal, memory_goal))
 
         job_dir = os.path.join(work, "jobs")
         os.mkdir(job_dir)
