@@ -177,8 +177,8 @@ void TForm1::Form1OnCreate() {
         LogFailure(AddressBookTooLargeText());
     }
     if (!LoadConfig())
-        SetStatus(QString::fromUtf8(tooLarge ? " Einstellungen prüfen ! / Adressbuch zu groß"
-                                             : " Einstellungen prüfen !"));
+        SetStatus(QString::fromUtf8(" Einstellungen prüfen !") +
+                  (tooLarge ? QStringLiteral(" / ") + AddressBookTooLargeText() : QString()));
 }
 
 void TForm1::Edit1OnChange() {

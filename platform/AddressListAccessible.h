@@ -1,8 +1,7 @@
 #pragma once
 // What a screen reader hears of an address list: a list of entries, each named
-// by its text, not a table with numbered rows and columns (the one-column table
-// behind the list is a speed choice). Row interfaces are made when asked for
-// and forgotten when the entries change.
+// by its text. Row interfaces are made when asked for and forgotten when the
+// entries change.
 
 #include <QAccessibleWidget>
 

@@ -90,14 +90,10 @@ LineTable ReadAllLines(ReadBytes bytes, CtrlZ ctrlZ, std::size_t maxLines) {
 
 std::string JoinLines(const LineTable &lines) {
     std::string out;
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        total += lines[i].size() + 2;
-    out.reserve(total);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        out += lines[i];
-        out += "\r\n";
-    }
+    LinesContent(lines)([&out](std::string_view piece) {
+        out += piece;
+        return true;
+    });
     return out;
 }
 
@@ -105,7 +101,6 @@ Content LinesContent(const LineTable &lines) {
     return [&lines](const std::function<bool(std::string_view)> &write) {
         constexpr std::size_t PieceSize = 1 << 20;
         std::string piece;
-        piece.reserve(PieceSize + ShortString::MaxLength + 2);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             piece += lines[i];
             piece += "\r\n";
