@@ -3,7 +3,7 @@
 // Everything starts empty, false or null; the main window's create handler fills
 // the settings.
 
-#include "platform/ShortString.h"
+#include "platform/files/ShortString.h"
 
 struct TSettingsRecord {
     ShortString SenderNumber;

@@ -7,8 +7,8 @@
 #include "app/Startup.h"
 #include "forms/Unit1.h"
 #include "forms/Unit6.h"
-#include "platform/AddressList.h"
-#include "platform/TextField.h"
+#include "platform/widgets/AddressList.h"
+#include "platform/widgets/TextField.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 // same directory. Run it in a directory on the disk under test.
 
 #include "app/SharedState.h"
-#include "platform/Random.h"
+#include "platform/files/Random.h"
 #include "store/JobWriter.h"
 
 #include <benchmark/benchmark.h>

@@ -1,20 +1,20 @@
 #include "forms/Unit1.h"
 
 #include "app/SharedState.h"
-#include "forms/FailureReport.h"
+#include "platform/widgets/FailureReport.h"
 #include "forms/Unit2.h"
 #include "forms/Unit4.h"
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
-#include "platform/AddressList.h"
-#include "forms/ProgramIcon.h"
-#include "platform/Caption.h"
-#include "platform/Fonts.h"
-#include "platform/Placement.h"
-#include "platform/Random.h"
-#include "platform/TextField.h"
-#include "platform/WidgetText.h"
-#include "platform/WindowOps.h"
+#include "platform/widgets/AddressList.h"
+#include "platform/widgets/ProgramIcon.h"
+#include "platform/widgets/Caption.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/Placement.h"
+#include "platform/files/Random.h"
+#include "platform/widgets/TextField.h"
+#include "platform/widgets/WidgetText.h"
+#include "platform/widgets/WindowOps.h"
 #include "store/AddressBook.h"
 #include "store/ConfigStore.h"
 #include "store/FileHelpers.h"
@@ -49,6 +49,7 @@ TForm1::TForm1() {
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     BuildControls();
     BuildMenu();
+    SetStatusLine(this, [this](const QString &text) { SetStatus(text); });
 
     const int menuHeight = menuBar()->sizeHint().height();
     setFixedWidth(ClientWidth);

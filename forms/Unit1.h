@@ -1,7 +1,7 @@
 #pragma once
 // The main window: compose a message, choose its recipient, send it.
 
-#include "platform/SafeFile.h"
+#include "platform/files/FileError.h"
 
 #include <QMainWindow>
 

@@ -2,10 +2,10 @@
 
 #include "forms/Unit1.h"
 #include "app/SharedState.h"
-#include "platform/Caption.h"
-#include "platform/Fonts.h"
-#include "platform/Placement.h"
-#include "platform/WindowOps.h"
+#include "platform/widgets/Caption.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/Placement.h"
+#include "platform/widgets/WindowOps.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -2,9 +2,9 @@
 
 #include "app/SharedState.h"
 #include "forms/Unit1.h"
-#include "platform/Caption.h"
-#include "platform/Fonts.h"
-#include "platform/Placement.h"
+#include "platform/widgets/Caption.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/Placement.h"
 
 #include <QIcon>
 

@@ -1,15 +1,15 @@
 #include "forms/Unit5.h"
 
 #include "app/SharedState.h"
-#include "forms/FailureReport.h"
+#include "platform/widgets/FailureReport.h"
 #include "forms/Unit1.h"
-#include "forms/ProgramIcon.h"
-#include "platform/Caption.h"
-#include "platform/Fonts.h"
-#include "platform/Placement.h"
-#include "platform/WindowOps.h"
-#include "platform/TextField.h"
-#include "platform/WidgetText.h"
+#include "platform/widgets/ProgramIcon.h"
+#include "platform/widgets/Caption.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/Placement.h"
+#include "platform/widgets/WindowOps.h"
+#include "platform/widgets/TextField.h"
+#include "platform/widgets/WidgetText.h"
 #include "store/ConfigStore.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "store/AddressBook.h"
 
-#include "platform/HostPath.h"
-#include "platform/TextFile.h"
+#include "platform/files/HostPath.h"
+#include "platform/files/TextFile.h"
 #include "store/FileHelpers.h"
 
 #include <ctime>

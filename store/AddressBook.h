@@ -1,8 +1,8 @@
 #pragma once
 // The address book `adressbuch` in the current directory: one entry per line.
 
-#include "platform/SafeFile.h"
-#include "platform/LineTable.h"
+#include "platform/files/FileError.h"
+#include "platform/files/LineTable.h"
 
 #include <cstddef>
 #include <optional>

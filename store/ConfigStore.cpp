@@ -1,8 +1,8 @@
 #include "store/ConfigStore.h"
 
 #include "app/SharedState.h"
-#include "platform/HostPath.h"
-#include "platform/TextFile.h"
+#include "platform/files/HostPath.h"
+#include "platform/files/TextFile.h"
 #include "store/FileHelpers.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The five settings in the file `config` of the current directory, one per line.
 
-#include "platform/SafeFile.h"
+#include "platform/files/FileError.h"
 
 // Reads `config` into SettingsRecord. False, with the settings untouched, when
 // the file is missing or cannot be opened for reading and writing.

@@ -1,6 +1,6 @@
 #include "store/FileHelpers.h"
 
-#include "platform/HostPath.h"
+#include "platform/files/HostPath.h"
 
 #include <fcntl.h>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ShortString.h"
+#include "platform/files/ShortString.h"
 
 #include <cstdint>
 

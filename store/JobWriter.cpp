@@ -1,9 +1,9 @@
 #include "store/JobWriter.h"
 
 #include "app/SharedState.h"
-#include "platform/HostPath.h"
-#include "platform/Random.h"
-#include "platform/TextFile.h"
+#include "platform/files/HostPath.h"
+#include "platform/files/Random.h"
+#include "platform/files/TextFile.h"
 #include "store/FileHelpers.h"
 
 

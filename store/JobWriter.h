@@ -2,7 +2,7 @@
 // Send jobs: one small text file per message in the spool directory, picked up by
 // the gateway under its final name "<digits>.SMS".
 
-#include "platform/SafeFile.h"
+#include "platform/files/FileError.h"
 
 // Writes the job for MessageText, Recipient, ScheduleTime and the settings under
 // a new random name that no other file in the spool directory has. An empty

@@ -2,8 +2,8 @@
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
-#include "platform/AddressList.h"
-#include "platform/TextField.h"
+#include "platform/widgets/AddressList.h"
+#include "platform/widgets/TextField.h"
 #include "support/AppFixture.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "app/SharedState.h"
 #include "forms/Unit1.h"
 #include "forms/Unit6.h"
-#include "platform/AddressList.h"
-#include "platform/TextField.h"
+#include "platform/widgets/AddressList.h"
+#include "platform/widgets/TextField.h"
 #include "support/AppFixture.h"
 
 #include <QAction>

@@ -4,9 +4,9 @@
 #include "forms/Unit4.h"
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
-#include "platform/AddressList.h"
-#include "platform/Random.h"
-#include "platform/TextField.h"
+#include "platform/widgets/AddressList.h"
+#include "platform/files/Random.h"
+#include "platform/widgets/TextField.h"
 #include "store/AddressBook.h"
 #include "support/AppFixture.h"
 

@@ -1,8 +1,8 @@
 #include "app/SharedState.h"
 #include "forms/Unit1.h"
 #include "forms/Unit4.h"
-#include "platform/AddressList.h"
-#include "platform/TextField.h"
+#include "platform/widgets/AddressList.h"
+#include "platform/widgets/TextField.h"
 #include "store/ConfigStore.h"
 #include "support/AppFixture.h"
 

@@ -2,7 +2,8 @@
 // saving then loading gives back the same entries.
 
 #include "FuzzCheck.h"
-#include "platform/TextFile.h"
+#include "platform/files/TextFile.h"
+#include "support/Bytes.h"
 #include "store/AddressBook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size) {
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     // Read back from the disk itself: a load right after a save hands out the
     // saved entries unread, trusting exactly this.
     const auto saved = ReadFileBytes("adressbuch");
-    Require(saved && ReadAllLines(*saved, CtrlZ::EndsLine) == *entries,
+    Require(saved && ReadAllLines(BytesOf(*saved), CtrlZ::EndsLine) == *entries,
             "saved entries read back differently");
     return 0;
 }

@@ -2,7 +2,8 @@
 // and writing the lines back reads as the same lines.
 
 #include "FuzzCheck.h"
-#include "platform/TextFile.h"
+#include "platform/files/TextFile.h"
+#include "support/Bytes.h"
 
 #include <string_view>
 #include <vector>
@@ -33,19 +34,19 @@ std::vector<std::string> ReferenceLines(std::string_view bytes, bool ctrlZEnds) 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     for (const CtrlZ ctrlZ : {CtrlZ::IsText, CtrlZ::EndsLine}) {
-        const auto lines = ReadAllLines(std::string(bytes), ctrlZ);
+        const auto lines = ReadAllLines(BytesOf(bytes), ctrlZ);
         const auto reference = ReferenceLines(bytes, ctrlZ == CtrlZ::EndsLine);
         Require(lines.size() == reference.size(), "line count differs from the reference");
         for (std::size_t i = 0; i < lines.size(); ++i) {
             RequireStoredValue(lines[i], ctrlZ == CtrlZ::EndsLine);
             Require(lines[i] == reference[i], "line differs from the reference");
         }
-        Require(ReadAllLines(JoinLines(lines), ctrlZ) == lines, "written lines read back differently");
+        Require(ReadAllLines(BytesOf(JoinLines(lines)), ctrlZ) == lines, "written lines read back differently");
 
         LineReader reader(bytes, ctrlZ);
         for (std::size_t i = 0; i < lines.size(); ++i)
             Require(reader.ReadLine() == lines.Line(i), "reader and ReadAllLines disagree");
-        Require(reader.AtEnd() && reader.ReadLine().empty(), "a line past the end is not empty");
+        Require(reader.ReadLine().empty(), "a line past the end is not empty");
     }
     return 0;
 }

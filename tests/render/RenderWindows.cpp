@@ -12,8 +12,8 @@
 #include "forms/Unit4.h"
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
-#include "platform/AddressList.h"
-#include "platform/TextField.h"
+#include "platform/widgets/AddressList.h"
+#include "platform/widgets/TextField.h"
 #include "support/DarkPalette.h"
 #include "support/TestDir.h"
 

@@ -4,7 +4,7 @@
 // that moment, then flushes for real.
 
 #include "app/SharedState.h"
-#include "platform/Random.h"
+#include "platform/files/Random.h"
 #include "store/AddressBook.h"
 #include "store/ConfigStore.h"
 #include "store/JobWriter.h"

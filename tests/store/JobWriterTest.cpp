@@ -1,7 +1,7 @@
 #include "store/JobWriter.h"
 
 #include "app/SharedState.h"
-#include "platform/Random.h"
+#include "platform/files/Random.h"
 #include "store/FileHelpers.h"
 #include "support/SharedStateReset.h"
 #include "support/TestDir.h"

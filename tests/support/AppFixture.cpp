@@ -4,7 +4,12 @@
 #include "app/SharedState.h"
 #include "app/Startup.h"
 #include "forms/Unit1.h"
-#include "platform/AddressList.h"
+#include "forms/Unit2.h"
+#include "forms/Unit3.h"
+#include "forms/Unit4.h"
+#include "forms/Unit5.h"
+#include "forms/Unit6.h"
+#include "platform/widgets/AddressList.h"
 #include "support/SharedStateReset.h"
 
 #include <QAbstractButton>
@@ -32,6 +37,8 @@ void AppTest::StartProgram(std::optional<std::string> config,
 }
 
 void AppTest::TearDown() { DestroyWindows(); }
+
+std::vector<QWidget *> AppTest::AllWindows() { return {Form1, Form2, Form3, Form4, Form5, Form6}; }
 
 void AppTest::Type(QWidget *field, const QString &text) {
     // QTest knows key codes for ASCII only; other characters arrive as text alone,

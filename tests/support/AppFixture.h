@@ -39,6 +39,8 @@ public:
     static std::vector<std::string> Lines(const AddressList *list);
     static QString Status();
     static QString Caption();
+    // Form1 … Form6, in the order they are created.
+    static std::vector<QWidget *> AllWindows();
     // The job files in the spool directory "spool".
     static std::vector<std::string> Jobs();
 

@@ -5,7 +5,7 @@
 #include "forms/Unit1.h"
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
-#include "platform/TextField.h"
+#include "platform/widgets/TextField.h"
 #include "support/AppFixture.h"
 
 #include <QAction>

@@ -1,8 +1,0 @@
-#include "platform/Caption.h"
-
-QString Caption(const char *designText) {
-    QString text = QString::fromUtf8(designText);
-    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    text.replace(QLatin1Char('~'), QLatin1Char('&'));
-    return text;
-}

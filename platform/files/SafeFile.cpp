@@ -1,0 +1,212 @@
+#include "platform/files/SafeFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char TempPrefix[] = ".quirlpost-";
+constexpr std::size_t TempSuffixLength = 8;
+// A temporary file this old belongs to a writer that was killed.
+constexpr time_t StaleAfterSeconds = 3600;
+
+FileError Fail(FileError error, const std::string &path, int systemError) {
+    return RecordFailure(error, path, std::strerror(systemError));
+}
+
+FileError FailFromErrno(const std::string &path) {
+    const int error = errno;
+    return Fail(FileErrorFromErrno(error), path, error);
+}
+
+std::string DirectoryOf(const std::string &path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+const char *DirectoryName(const std::string &dir) { return dir.empty() ? "." : dir.c_str(); }
+
+// Follows symbolic links from `path` to the name of the file they lead to.
+std::string FinalTarget(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0)
+            return path;
+        target.resize(static_cast<std::size_t>(n));
+        path = (!target.empty() && target[0] == '/') ? target : DirectoryOf(path) + target;
+    }
+    return path;
+}
+
+std::string RandomSuffix() {
+    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937 engine{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
+    std::string suffix(TempSuffixLength, '0');
+    for (char &c : suffix)
+        c = alphabet[pick(engine)];
+    return suffix;
+}
+
+bool IsTemporaryName(const char *name) {
+    constexpr std::size_t prefixLength = sizeof TempPrefix - 1;
+    if (std::strncmp(name, TempPrefix, prefixLength) != 0 ||
+        std::strlen(name) != prefixLength + TempSuffixLength)
+        return false;
+    for (const char *c = name + prefixLength; *c; ++c)
+        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')))
+            return false;
+    return true;
+}
+
+// Removes this program's temporary files in `dir` that are more than an hour
+// old. Younger ones may belong to a writer that is still busy.
+void RemoveStaleTemporaries(const std::string &dir) {
+    DIR *listing = ::opendir(DirectoryName(dir));
+    if (!listing)
+        return;
+    const time_t cutoff = std::time(nullptr) - StaleAfterSeconds;
+    while (const dirent *entry = ::readdir(listing)) {
+        if (!IsTemporaryName(entry->d_name))
+            continue;
+        struct stat info;
+        if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_mtime < cutoff)
+            ::unlinkat(::dirfd(listing), entry->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
+// Flushes the directory entry of a file that just got its name. The name is in
+// place already, so a failure here is not reported: the file can be used.
+void SyncDirectoryOf(const std::string &path) {
+    const int fd = ::open(DirectoryName(DirectoryOf(path)), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// An existing regular file that this user may read and write. A file without any
+// write permission bit counts as read-only for every user, root included.
+bool MayReplace(const std::string &path, const struct stat &info) {
+    if ((info.st_mode & 0222) == 0)
+        return false;
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
+StagedFile::~StagedFile() {
+    if (!tempPath_.empty())
+        ::unlink(tempPath_.c_str());
+}
+
+FileError StagedFile::Write(const std::string &dir, std::string_view bytes,
+                            const std::string &like) {
+    return Write(dir, [bytes](const auto &write) { return write(bytes); }, like);
+}
+
+FileError StagedFile::Write(const std::string &dir, const Content &content,
+                            const std::string &like) {
+    RemoveStaleTemporaries(dir);
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tempPath_ = dir + TempPrefix + RandomSuffix();
+        fd = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        const int error = errno;
+        tempPath_.clear();
+        return Fail(FileErrorFromErrno(error), DirectoryName(dir), error);
+    }
+    struct stat old;
+    if (!like.empty() && ::stat(like.c_str(), &old) == 0) {
+        // Owner and group first: changing them clears the set-id bits that the
+        // mode then restores. Only root may give a file away; others try the
+        // group alone, and where that is not allowed either the file stays theirs.
+        [[maybe_unused]] const bool owned =
+            ::fchown(fd, old.st_uid, old.st_gid) == 0 ||
+            ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+        ::fchmod(fd, old.st_mode & 07777);
+    }
+    const bool ok = content([fd](std::string_view piece) { return WriteAll(fd, piece); }) &&
+                    ::fsync(fd) == 0;
+    const int error = errno;
+    if (::close(fd) != 0 && ok)
+        return FailFromErrno(tempPath_);
+    return ok ? FileError::None : Fail(FileErrorFromErrno(error), tempPath_, error);
+}
+
+FileError StagedFile::PublishNew(const std::string &path) {
+    if (::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return FailFromErrno(path);
+        // File systems without the no-replace rename: a hard link never replaces either.
+        if (::link(tempPath_.c_str(), path.c_str()) != 0)
+            return FailFromErrno(path);
+        ::unlink(tempPath_.c_str());
+    }
+    tempPath_.clear();
+    SyncDirectoryOf(path);
+    return FileError::None;
+}
+
+FileError StagedFile::Replace(const std::string &path) {
+    if (::rename(tempPath_.c_str(), path.c_str()) != 0)
+        return FailFromErrno(path);
+    tempPath_.clear();
+    SyncDirectoryOf(path);
+    return FileError::None;
+}
+
+FileError ReplaceFileSafely(const std::string &path, std::string_view bytes) {
+    return ReplaceFileSafely(path, [bytes](const auto &write) { return write(bytes); });
+}
+
+FileError ReplaceFileSafely(const std::string &path, const Content &content) {
+    const std::string target = FinalTarget(path);
+    struct stat info;
+    if (::stat(target.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            return RecordFailure(FileError::NotRegularFile, target, "not a regular file");
+        if (!MayReplace(target, info))
+            return RecordFailure(FileError::ReadOnly, target, "not writable or not readable");
+    } else if (errno != ENOENT) {
+        return FailFromErrno(target);
+    }
+    StagedFile staged;
+    const FileError written = staged.Write(DirectoryOf(target), content, target);
+    return written != FileError::None ? written : staged.Replace(target);
+}

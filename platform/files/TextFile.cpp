@@ -1,0 +1,148 @@
+#include "platform/files/TextFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// True when one of the eight bytes of `word` is below 0x1B, the range that holds
+// every line-end byte.
+bool HasByteBelow1B(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highBits = 0x8080808080808080u;
+    return ((word - ones * 0x1B) & ~word & highBits) != 0;
+}
+
+// The position of the first line-end byte at or after `from`, or the size.
+// Skips eight bytes at a time where none of them can end a line.
+std::size_t FindLineEnd(std::string_view bytes, std::size_t from, CtrlZ ctrlZ) {
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t size = bytes.size();
+    const bool ctrlZEnds = ctrlZ == CtrlZ::EndsLine;
+    std::size_t i = from;
+    while (i < size) {
+        if (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, sizeof word);
+            if (!HasByteBelow1B(word)) {
+                i += 8;
+                continue;
+            }
+        }
+        for (const std::size_t stop = std::min(size, i + 8); i < stop; ++i) {
+            const unsigned char c = data[i];
+            if (c == '\r' || c == '\n' || (c == 0x1A && ctrlZEnds))
+                return i;
+        }
+    }
+    return size;
+}
+
+// The position after the line end at `at`; CR LF is one line end.
+std::size_t SkipLineEnd(std::string_view bytes, std::size_t at) {
+    if (at >= bytes.size())
+        return at;
+    const bool cr = bytes[at] == '\r';
+    ++at;
+    if (cr && at < bytes.size() && bytes[at] == '\n')
+        ++at;
+    return at;
+}
+
+} // namespace
+
+std::string_view LineReader::NextLine() {
+    const std::size_t start = pos_;
+    const std::size_t end = FindLineEnd(bytes_, start, ctrlZ_);
+    pos_ = SkipLineEnd(bytes_, end);
+    return bytes_.substr(start, end - start);
+}
+
+namespace {
+
+LineTable SplitLines(LineTable lines, CtrlZ ctrlZ, std::size_t maxLines) {
+    const std::string_view all = lines.Buffer();
+    // Room for every line the bytes can hold, up to the limit: only the part
+    // that gets used is ever touched.
+    lines.ReserveFromBuffer(std::min(all.size(), maxLines) + 1);
+    for (std::size_t pos = 0; pos < all.size() && lines.size() <= maxLines;) {
+        const std::size_t end = FindLineEnd(all, pos, ctrlZ);
+        lines.AppendFromBuffer(pos, end - pos);
+        pos = SkipLineEnd(all, end);
+    }
+    return lines;
+}
+
+} // namespace
+
+LineTable ReadAllLines(ReadBytes bytes, CtrlZ ctrlZ, std::size_t maxLines) {
+    return SplitLines(LineTable::OverBuffer(std::move(bytes)), ctrlZ, maxLines);
+}
+
+std::string JoinLines(const LineTable &lines) {
+    std::string out;
+    LinesContent(lines)([&out](std::string_view piece) {
+        out += piece;
+        return true;
+    });
+    return out;
+}
+
+Content LinesContent(const LineTable &lines) {
+    return [&lines](const std::function<bool(std::string_view)> &write) {
+        constexpr std::size_t PieceSize = 1 << 20;
+        std::string piece;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            piece += lines[i];
+            piece += "\r\n";
+            if (piece.size() >= PieceSize) {
+                if (!write(piece))
+                    return false;
+                piece.clear();
+            }
+        }
+        return piece.empty() || write(piece);
+    };
+}
+
+std::optional<ReadBytes> ReadFileRaw(const std::string &hostPath, std::size_t maxBytes) {
+    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    // Reads straight into the buffer, which grows when the file is longer than
+    // its size said, up to one byte past the limit.
+    const std::size_t cap = maxBytes + 1;
+    struct stat info;
+    const bool sized = ::fstat(fd, &info) == 0 && info.st_size > 0;
+    const std::size_t capacity =
+        std::min(cap, sized ? static_cast<std::size_t>(info.st_size) + 1 : std::size_t{65536});
+    ReadBytes bytes(capacity);
+    while (bytes.size < cap) {
+        if (bytes.size == bytes.capacity())
+            bytes = bytes.Grown(std::min(cap, bytes.capacity() * 2));
+        const ssize_t n = ::read(fd, bytes.data() + bytes.size, bytes.capacity() - bytes.size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        bytes.size += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string &hostPath, std::size_t maxBytes) {
+    auto bytes = ReadFileRaw(hostPath, maxBytes);
+    if (!bytes)
+        return std::nullopt;
+    return std::string(bytes->data(), bytes->size);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Text files as bytes: reading lines by the program's line-end rules, writing
+// lines that each end in CR LF.
+
+#include "platform/files/LineTable.h"
+#include "platform/files/SafeFile.h"
+#include "platform/files/ShortString.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class CtrlZ { IsText, EndsLine };
+
+// Reads lines from a byte buffer. A line ends at CR LF, a lone CR or a lone LF
+// (LF CR, CR CR and LF LF are two line ends) and, with CtrlZ::EndsLine, at 0x1A.
+// A line keeps its first 255 bytes; the rest of it is skipped. A last line
+// without a line end counts; past the end every line reads empty.
+class LineReader {
+public:
+    LineReader(std::string_view bytes, CtrlZ ctrlZ) : bytes_(bytes), ctrlZ_(ctrlZ) {}
+
+    ShortString ReadLine() { return ShortString(NextLine()); }
+
+    // The next line as it stands, before the cut at 255 bytes.
+    std::string_view NextLine();
+
+private:
+    std::string_view bytes_;
+    CtrlZ ctrlZ_;
+    std::size_t pos_ = 0;
+};
+
+// Every line of `bytes`, as LineReader reads them until the end, but no more
+// than `maxLines` + 1 of them; the table keeps `bytes` as its buffer.
+LineTable ReadAllLines(ReadBytes bytes, CtrlZ ctrlZ, std::size_t maxLines = SIZE_MAX);
+
+// Each line followed by CR LF, nothing else.
+std::string JoinLines(const LineTable &lines);
+
+// The same bytes as JoinLines, handed over in pieces of about a megabyte, so
+// that a large table is never joined into one string.
+Content LinesContent(const LineTable &lines);
+
+// The whole content of a file, or nothing when it cannot be opened or read. Of a
+// file longer than `maxBytes`, only the first `maxBytes` + 1 bytes are read.
+std::optional<std::string> ReadFileBytes(const std::string &hostPath,
+                                         std::size_t maxBytes = SIZE_MAX - 1);
+// The same into memory that is not filled first: quicker for a large file.
+std::optional<ReadBytes> ReadFileRaw(const std::string &hostPath, std::size_t maxBytes = SIZE_MAX - 1);

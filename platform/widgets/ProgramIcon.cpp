@@ -1,0 +1,26 @@
+#include "platform/widgets/ProgramIcon.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+#include "resources/QuirlpostIcon.xpm"
+
+const std::vector<int> &ProgramIconSizes() {
+    static const std::vector<int> sizes{16, 24, 32, 48, 64, 128, 256};
+    return sizes;
+}
+
+QImage ProgramIconImage(int size) {
+    return QImage(QuirlpostIcon_xpm).scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+const QIcon &ProgramIcon() {
+    static const QIcon icon = [] {
+        QIcon all;
+        for (const int size : ProgramIconSizes())
+            all.addPixmap(QPixmap::fromImage(ProgramIconImage(size)));
+        return all;
+    }();
+    return icon;
+}

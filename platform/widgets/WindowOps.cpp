@@ -1,0 +1,23 @@
+#include "platform/widgets/WindowOps.h"
+
+#include <QAbstractButton>
+#include <QShortcut>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+
+void OpenWindow(QWidget *window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void CloseWithEscape(QWidget *window, QAbstractButton *closeButton) {
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    QObject::connect(escape, &QShortcut::activated, closeButton, &QAbstractButton::click);
+}
+
+void EndProgram() {
+    std::fflush(nullptr);
+    std::_Exit(0);
+}

@@ -1,0 +1,112 @@
+// What a screen reader finds: a name for every focusable control, both address
+// lists as lists of entries, and a status line that says what happened.
+
+#include "app/SharedState.h"
+#include "forms/Unit1.h"
+#include "forms/Unit2.h"
+#include "forms/Unit4.h"
+#include "forms/Unit5.h"
+#include "forms/Unit6.h"
+#include "platform/widgets/AddressList.h"
+#include "platform/widgets/TextField.h"
+#include "support/AppFixture.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <map>
+
+using AccessibilityTest = AppTest;
+
+namespace {
+
+// Every focusable control below `node` that a screen reader can reach, with its
+// accessible name.
+void CollectFocusable(QAccessibleInterface *node, std::multimap<QString, QObject *> &named,
+                      std::vector<QObject *> &unnamed) {
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface *child = node->child(i);
+        if (!child || !child->object())
+            continue;
+        const QAccessible::State state = child->state();
+        if (state.focusable && !state.invisible) {
+            const QString name = child->text(QAccessible::Name);
+            if (name.isEmpty())
+                unnamed.push_back(child->object());
+            else
+                named.emplace(name, child->object());
+            // What lies inside a control (a box's editor, a list's rows) is
+            // part of it.
+            continue;
+        }
+        CollectFocusable(child, named, unnamed);
+    }
+}
+
+} // namespace
+
+TEST_F(AccessibilityTest, EveryFocusableControlHasANameOfItsOwnInItsWindow) {
+    StartProgram(SendNowConfig, TwoEntries);
+    for (QWidget *window : AllWindows()) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        std::multimap<QString, QObject *> named;
+        std::vector<QObject *> unnamed;
+        CollectFocusable(QAccessible::queryAccessibleInterface(window), named, unnamed);
+        for (QObject *control : unnamed)
+            ADD_FAILURE() << window->objectName().toStdString() << ": "
+                          << control->objectName().toStdString() << " "
+                          << control->metaObject()->className() << " has no name";
+        for (auto it = named.begin(); it != named.end(); ++it)
+            EXPECT_EQ(named.count(it->first), 1u)
+                << window->objectName().toStdString() << ": " << it->first.toStdString();
+    }
+    const auto nameOf = [](QObject *control) {
+        return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(nameOf(Form1->Edit1), QStringLiteral("Nachricht"));
+    EXPECT_EQ(nameOf(Form1->ListBox2), QString::fromUtf8("Empfänger"));
+    EXPECT_EQ(nameOf(Form4->ComboBox1->lineEdit()), QStringLiteral("Stunde"));
+    EXPECT_EQ(nameOf(Form4->ComboBox2), QStringLiteral("Minute"));
+    EXPECT_EQ(nameOf(Form6->Edit1), QStringLiteral("Rufnummer"));
+    EXPECT_EQ(nameOf(Form2->BitBtn1), QString::fromUtf8("Schließen"));
+    EXPECT_EQ(Form2->BitBtn1->toolTip(), QString::fromUtf8("Schließen"));
+}
+
+TEST_F(AccessibilityTest, BothAddressListsReadAsListsOfEntries) {
+    StartProgram(SendNowConfig, TwoEntries);
+    for (AddressList *list : {Form1->ListBox1, Form6->ListBox1}) {
+        QAccessibleInterface *view = QAccessible::queryAccessibleInterface(list);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->role(), QAccessible::List);
+        EXPECT_EQ(view->text(QAccessible::Name), QStringLiteral("Adressbuch"));
+        ASSERT_EQ(view->childCount(), 2);
+        QAccessibleInterface *second = view->child(1);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->role(), QAccessible::ListItem);
+        EXPECT_EQ(second->text(QAccessible::Name), QStringLiteral("0173888 Bernd"));
+        EXPECT_EQ(view->indexOfChild(second), 1);
+        EXPECT_EQ(second->parent(), view);
+    }
+    // A new entry is heard as one more entry.
+    Form1->MenuItem2->trigger();
+    Type(Form6->Edit1, QStringLiteral("0174"));
+    Click(Form6->BitBtn1);
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(Form6->ListBox1);
+    ASSERT_EQ(view->childCount(), 3);
+    EXPECT_EQ(view->child(2)->text(QAccessible::Name), QStringLiteral("0174 "));
+}
+
+TEST_F(AccessibilityTest, TheStatusLineIsNamedStatusAndDescribedByWhatItSays) {
+    StartProgram(SendNowConfig, TwoEntries);
+    QAccessibleInterface *status = QAccessible::queryAccessibleInterface(Form1->Label2);
+    Click(Form1->BitBtn1);
+    EXPECT_EQ(status->text(QAccessible::Name), QStringLiteral("Status"));
+    EXPECT_EQ(status->text(QAccessible::Description),
+              QString::fromUtf8("SMS Text oder Adressat fehlt."));
+    Form1->MenuItem5->trigger();
+    EXPECT_EQ(status->text(QAccessible::Description), QString::fromUtf8("Eingaben gelöscht"));
+}

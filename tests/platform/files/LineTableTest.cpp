@@ -1,0 +1,89 @@
+#include "platform/files/LineTable.h"
+#include "support/Bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(LineTable, KeepsLinesInOrderAndCutsEachAt255Bytes) {
+    LineTable lines;
+    lines.Append("eins");
+    lines.Append("");
+    lines.Append(std::string(300, 'x'));
+    lines.Append(std::string("n\0ll", 4));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "eins");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], std::string(255, 'x'));
+    EXPECT_EQ(lines[3], std::string("n\0ll", 4));
+    EXPECT_EQ(lines.Line(2), ShortString(std::string(255, 'x')));
+}
+
+TEST(LineTable, EraseRemovesOneLineAndLaterAppendsStillReadBack) {
+    LineTable lines{"a", "b", "c"};
+    lines.Erase(1);
+    lines.Append("d");
+    lines.Erase(0);
+    EXPECT_EQ(lines, (LineTable{"c", "d"}));
+    EXPECT_NE(lines, (LineTable{"c", "d", ""}));
+    EXPECT_NE(lines, (LineTable{"c", "e"}));
+}
+
+TEST(LineTable, CopiesShareTheReadBytesAndChangeOnlyThemselves) {
+    const std::string file = "0171 Anna\r\n0172 Bernd\r\n0173 Cara\r\n";
+    LineTable original = LineTable::OverBuffer(BytesOf(file));
+    original.AppendFromBuffer(0, 9);
+    original.AppendFromBuffer(11, 10);
+    original.AppendFromBuffer(23, 9);
+    LineTable copy = original;
+    EXPECT_EQ(copy.Buffer().data(), original.Buffer().data());
+
+    copy.Append("0174 Dora");
+    copy.Erase(0);
+    // The read bytes stay where they are; only the copy sees its changes.
+    EXPECT_EQ(copy.Buffer().data(), original.Buffer().data());
+    EXPECT_EQ(copy, (LineTable{"0172 Bernd", "0173 Cara", "0174 Dora"}));
+    EXPECT_EQ(original, (LineTable{"0171 Anna", "0172 Bernd", "0173 Cara"}));
+
+    original.Erase(2);
+    EXPECT_EQ(original, (LineTable{"0171 Anna", "0172 Bernd"}));
+    EXPECT_EQ(copy.size(), 3u);
+}
+
+TEST(LineTable, AnyMixOfAppendsAndErasesOnACopyMatchesAPlainList) {
+    std::string file;
+    std::vector<std::string> plain;
+    for (int i = 0; i < 300; ++i) {
+        plain.push_back("read" + std::to_string(i));
+        file += plain.back() + "\n";
+    }
+    LineTable read = LineTable::OverBuffer(BytesOf(file));
+    for (std::size_t pos = 0; pos < file.size();) {
+        const std::size_t end = file.find('\n', pos);
+        read.AppendFromBuffer(pos, end - pos);
+        pos = end + 1;
+    }
+    LineTable table = read;
+    std::uint32_t state = 12345;
+    const auto next = [&state](std::size_t n) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<std::size_t>(state >> 8) % n;
+    };
+    for (int step = 0; step < 2000; ++step) {
+        if (plain.empty() || next(3) == 0) {
+            plain.push_back("new" + std::to_string(step));
+            table.Append(plain.back());
+        } else {
+            const std::size_t at = next(plain.size());
+            plain.erase(plain.begin() + static_cast<std::ptrdiff_t>(at));
+            table.Erase(at);
+        }
+        ASSERT_EQ(table.size(), plain.size()) << step;
+        if (step % 97 == 0 || step > 1990) {
+            for (std::size_t i = 0; i < plain.size(); ++i)
+                ASSERT_EQ(table[i], plain[i]) << "step " << step << " line " << i;
+        }
+    }
+    EXPECT_EQ(read.size(), 300u);
+    EXPECT_EQ(read[299], "read299");
+}

@@ -1,0 +1,146 @@
+#include "platform/files/SafeFile.h"
+
+#include "support/TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+TEST(SafeFile, ReplaceKeepsThePermissionsOfTheOldFile) {
+    TestDir dir;
+    TestDir::Write("data", "old");
+    ::chmod("data", 0640);
+    ASSERT_EQ(ReplaceFileSafely("data", "new"), FileError::None);
+    EXPECT_EQ(TestDir::Read("data"), "new");
+    struct stat info;
+    ASSERT_EQ(::stat("data", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"data"});
+}
+
+TEST(SafeFile, ReplaceThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
+    TestDir dir;
+    fs::create_directory("real");
+    TestDir::Write("real/data", "old");
+    fs::create_symlink("real/data", "data");
+    ASSERT_EQ(ReplaceFileSafely("data", "new"), FileError::None);
+    EXPECT_TRUE(fs::is_symlink("data"));
+    EXPECT_EQ(TestDir::Read("real/data"), "new");
+    EXPECT_EQ(TestDir::Entries("real"), std::vector<std::string>{"data"});
+}
+
+TEST(SafeFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+    TestDir dir;
+    TestDir::Write("data", "old content");
+    {
+        FileSizeLimit limit(4);
+        EXPECT_EQ(ReplaceFileSafely("data", "much longer new content"), FileError::NoSpace);
+    }
+    EXPECT_EQ(TestDir::Read("data"), "old content");
+    EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"data"});
+}
+
+TEST(SafeFile, PublishNewNeverReplacesAnything) {
+    TestDir dir;
+    TestDir::Write("taken", "first");
+    fs::create_symlink("elsewhere", "link");
+    fs::create_directory("folder");
+    StagedFile staged;
+    ASSERT_EQ(staged.Write("", "second"), FileError::None);
+    for (const char *name : {"taken", "link", "folder"})
+        EXPECT_EQ(staged.PublishNew(name), FileError::NameTaken) << name;
+    EXPECT_EQ(TestDir::Read("taken"), "first");
+    EXPECT_FALSE(TestDir::Exists("elsewhere"));
+    ASSERT_EQ(staged.PublishNew("free"), FileError::None);
+    EXPECT_EQ(TestDir::Read("free"), "second");
+    EXPECT_EQ(TestDir::Entries(), (std::vector<std::string>{"folder", "free", "link", "taken"}));
+}
+
+TEST(SafeFile, AFileThisUserMayNotWriteOrReadIsNeverReplaced) {
+    const struct {
+        const char *name;
+        mode_t mode;
+    } cases[] = {{"read-only", 0444}, {"no permissions at all", 0000}, {"execute only", 0111}};
+    for (const auto &c : cases) {
+        TestDir dir;
+        TestDir::Write("data", "old");
+        fs::create_symlink("data", "link");
+        ::chmod("data", c.mode);
+        for (const char *path : {"data", "link"}) {
+            EXPECT_EQ(ReplaceFileSafely(path, "new"), FileError::ReadOnly) << c.name << " " << path;
+            EXPECT_EQ(LastFileFailure().path, "data") << c.name;
+        }
+        ::chmod("data", 0644);
+        EXPECT_EQ(TestDir::Read("data"), "old") << c.name;
+        EXPECT_EQ(TestDir::Entries(), (std::vector<std::string>{"data", "link"})) << c.name;
+    }
+}
+
+TEST(SafeFile, OnlyARegularFileIsEverReplaced) {
+    TestDir dir;
+    ASSERT_EQ(::mkfifo("fifo", 0666), 0);
+    fs::create_directory("folder");
+    std::vector<std::string> targets{"fifo", "folder"};
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mknod("null", S_IFCHR | 0666, makedev(1, 3)), 0);
+        targets.push_back("null");
+    }
+    for (const std::string &target : targets) {
+        fs::create_symlink(target, "link-" + target);
+        for (const std::string &path : {target, "link-" + target})
+            EXPECT_EQ(ReplaceFileSafely(path, "new"), FileError::NotRegularFile) << path;
+    }
+    EXPECT_TRUE(fs::is_fifo("fifo"));
+    EXPECT_TRUE(fs::is_directory("folder"));
+    EXPECT_TRUE(fs::is_empty("folder"));
+    if (::geteuid() == 0) {
+        EXPECT_TRUE(fs::is_character_file("null"));
+    }
+    EXPECT_EQ(TestDir::Entries().size(), targets.size() * 2);
+}
+
+TEST(SafeFile, ReplaceKeepsTheOwnerAndGroupOfTheOldFile) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    TestDir dir;
+    TestDir::Write("data", "old");
+    ASSERT_EQ(::chown("data", 4242, 4343), 0);
+    ::chmod("data", 0600);
+    ASSERT_EQ(ReplaceFileSafely("data", "new"), FileError::None);
+    struct stat info;
+    ASSERT_EQ(::stat("data", &info), 0);
+    EXPECT_EQ(info.st_uid, 4242u);
+    EXPECT_EQ(info.st_gid, 4343u);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(TestDir::Read("data"), "new");
+}
+
+TEST(SafeFile, TemporaryFilesOlderThanAnHourAreRemovedBeforeTheNextWrite) {
+    TestDir dir;
+    fs::create_directory("spool");
+    const auto makeFile = [](const std::string &name, long ageSeconds) {
+        TestDir::Write(name, "left over");
+        const timespec when{::time(nullptr) - ageSeconds, 0};
+        const timespec times[2] = {when, when};
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    makeFile("spool/.quirlpost-Abc12345", 2 * 3600);   // a killed writer's
+    makeFile("spool/.quirlpost-Young123", 10 * 60);    // a writer that may be busy
+    makeFile("spool/.quirlpost-short", 2 * 3600);      // not a name this program gives
+    makeFile("spool/.quirlpost-Abc1234_", 2 * 3600);   // neither
+    makeFile("spool/12345.SMS", 2 * 3600);             // a job the gateway has not taken
+    fs::create_directory("spool/.quirlpost-Dir12345"); // not a file
+    StagedFile staged;
+    ASSERT_EQ(staged.Write("spool/", "job"), FileError::None);
+    ASSERT_EQ(staged.PublishNew("spool/0001.SMS"), FileError::None);
+    EXPECT_EQ(TestDir::Entries("spool"),
+              (std::vector<std::string>{".quirlpost-Abc1234_", ".quirlpost-Dir12345",
+                                        ".quirlpost-Young123", ".quirlpost-short", "0001.SMS",
+                                        "12345.SMS"}));
+}

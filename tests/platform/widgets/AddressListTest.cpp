@@ -1,0 +1,122 @@
+#include "app/SharedState.h"
+#include "forms/Unit1.h"
+#include "forms/Unit6.h"
+#include "platform/widgets/AddressList.h"
+#include "support/AppFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <string>
+
+namespace {
+
+class AddressListTest : public AppTest {
+protected:
+    // An address book of `count` entries "0171<row> Name<row>".
+    static std::string Book(int count) {
+        std::string book;
+        for (int i = 0; i < count; ++i)
+            book += "0171" + std::to_string(100000 + i) + " Name" + std::to_string(i) + "\r\n";
+        return book;
+    }
+
+    static int Current(AddressList *list) { return list->currentIndex().row(); }
+
+    // True when the current entry stands wholly inside the list's viewport.
+    static bool CurrentInSight(AddressList *list) {
+        return list->viewport()->rect().contains(list->visualRect(list->currentIndex()));
+    }
+};
+
+} // namespace
+
+TEST_F(AddressListTest, HomeEndAndTheirControlFormsGoToTheFirstAndLastEntry) {
+    StartProgram(SendNowConfig, Book(1000));
+    Form1->MenuItem2->trigger();
+    for (AddressList *list : {Form1->ListBox1, Form6->ListBox1}) {
+        const std::string name = list->window()->objectName().toStdString();
+        list->setFocus();
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int row;
+        } steps[] = {{Qt::Key_End, Qt::NoModifier, 999},
+                     {Qt::Key_Home, Qt::NoModifier, 0},
+                     {Qt::Key_End, Qt::ControlModifier, 999},
+                     {Qt::Key_Up, Qt::NoModifier, 998},
+                     {Qt::Key_Home, Qt::ControlModifier, 0},
+                     {Qt::Key_Down, Qt::NoModifier, 1}};
+        for (const auto &step : steps) {
+            QTest::keyClick(list, step.key, step.modifiers);
+            EXPECT_EQ(Current(list), step.row) << name << " key " << step.key;
+            EXPECT_EQ(list->SelectedIndex(), step.row) << name << " key " << step.key;
+            EXPECT_TRUE(CurrentInSight(list)) << name << " key " << step.key;
+        }
+        QTest::keyClick(list, Qt::Key_PageDown);
+        EXPECT_GT(Current(list), 2) << name;
+        EXPECT_TRUE(CurrentInSight(list)) << name;
+    }
+}
+
+TEST_F(AddressListTest, AClickChoosesTheEntryUnderThePointerAlsoAfterScrolling) {
+    StartProgram(SendNowConfig, Book(1000));
+    AddressList *list = Form1->ListBox1;
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    const QRect last = list->visualRect(list->model()->index(999, 0));
+    ASSERT_TRUE(list->viewport()->rect().contains(last.center()));
+    DoubleClickEntry(list, 999);
+    EXPECT_EQ(Recipient, ShortString("0171100999 Name999"));
+    // Below the last entry lies no entry.
+    EXPECT_EQ(list->RowAt(last.bottom() + 1), -1);
+}
+
+TEST_F(AddressListTest, TypeAheadFindsTheSameEntriesAsQtsOwnSearchOverTheText) {
+    // One entry per byte that may open a line, in both cases where there are two.
+    std::string book;
+    for (int byte = 0x20; byte < 256; ++byte)
+        if (byte != 0x7F)
+            book += std::string(1, static_cast<char>(byte)) + "x" + std::to_string(byte) + "\r\n";
+    book += "0171099 Anna\r\n017109 Berta\r\n0171090 Carla\r\n";
+    StartProgram(SendNowConfig, book);
+    QAbstractItemModel *model = Form1->ListBox1->model();
+    std::vector<QString> searches = {QStringLiteral("0171"), QStringLiteral("017109"), QStringLiteral("a"),
+                                     QStringLiteral("Z"), QStringLiteral("x"), QString()};
+    for (int byte = 0x80; byte < 256; ++byte)
+        searches.push_back(model->index(byte - 0x20 - 1, 0).data().toString().left(1));
+    searches.push_back(QString::fromUtf8("Ü"));
+    searches.push_back(QString::fromUtf8("ü"));
+    searches.push_back(QString::fromUtf8("µ"));
+    searches.push_back(QString::fromUtf8("€")); // not in code page 850
+    for (const QString &search : searches) {
+        for (const int from : {0, 50, model->rowCount() - 1}) {
+            for (const Qt::MatchFlags flags : {Qt::MatchFlags(Qt::MatchStartsWith),
+                                               Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)}) {
+                const QModelIndex start = model->index(from, 0);
+                EXPECT_EQ(model->match(start, Qt::DisplayRole, search, -1, flags),
+                          model->QAbstractItemModel::match(start, Qt::DisplayRole, search, -1, flags))
+                    << search.toStdString() << " from " << from;
+            }
+        }
+    }
+}
+
+TEST_F(AddressListTest, TypingInAListJumpsToTheFirstEntryStartingWithTheTypedText) {
+    StartProgram(SendNowConfig, "0171099 Anna\r\n017109 Berta\r\n0172 M\x9A" "ller\r\n0173 m\x81" "ller\r\n");
+    AddressList *list = Form1->ListBox1;
+    list->setFocus();
+    ASSERT_EQ(list->currentIndex().row(), 0); // the focus makes the first entry current
+    // A new search starts after the current entry, as in any Qt list.
+    QTest::keyClicks(list, QStringLiteral("017109"));
+    EXPECT_EQ(list->currentIndex().row(), 1);
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(list, QStringLiteral("0173"));
+    EXPECT_EQ(list->currentIndex().row(), 3);
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(list, QStringLiteral("0171"));
+    EXPECT_EQ(list->currentIndex().row(), 0); // wrapped round
+    EXPECT_EQ(list->SelectedIndex(), 0);
+}
