@@ -161,12 +161,28 @@ FileError StagedFile::Write(const std::string &dir, const Content &content,
             ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
         ::fchmod(fd, old.st_mode & 07777);
     }
-    const bool ok = content([fd](std::string_view piece) { return WriteAll(fd, piece); }) &&
-                    ::fsync(fd) == 0;
-    const int error = errno;
-    if (::close(fd) != 0 && ok)
-        return FailFromErrno(tempPath_);
-    return ok ? FileError::None : Fail(FileErrorFromErrno(error), tempPath_, error);
+    // A content that stops without a failed write has not been written whole:
+    // that is a failure too, whatever errno holds.
+    int error = 0;
+    const bool whole = content([fd, &error](std::string_view piece) {
+        if (WriteAll(fd, piece))
+            return true;
+        error = errno;
+        return false;
+    });
+    if (whole && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && whole && error == 0)
+        error = errno;
+    if (whole && error == 0)
+        return FileError::None;
+    // A temporary file that will never get its name goes at once.
+    const std::string failedPath = tempPath_;
+    ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+    if (error == 0)
+        return RecordFailure(FileError::Other, failedPath, "content stopped before its end");
+    return Fail(FileErrorFromErrno(error), failedPath, error);
 }
 
 FileError StagedFile::PublishNew(const std::string &path) {

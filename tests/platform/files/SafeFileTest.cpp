@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -143,4 +144,19 @@ TEST(SafeFile, TemporaryFilesOlderThanAnHourAreRemovedBeforeTheNextWrite) {
               (std::vector<std::string>{".quirlpost-Abc1234_", ".quirlpost-Dir12345",
                                         ".quirlpost-Young123", ".quirlpost-short", "0001.SMS",
                                         "12345.SMS"}));
+}
+
+TEST(SafeFile, AContentThatStopsWithoutAFailedWriteIsAFailure) {
+    TestDir dir;
+    TestDir::Write("data", "old");
+    const Content stops = [](const auto &write) {
+        write("part of it");
+        errno = 0;
+        return false;
+    };
+    StagedFile staged;
+    EXPECT_EQ(staged.Write("", stops), FileError::Other);
+    EXPECT_EQ(ReplaceFileSafely("data", stops), FileError::Other);
+    EXPECT_EQ(TestDir::Read("data"), "old");
+    EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"data"});
 }
