@@ -1,0 +1,292 @@
+#include "gateway/Gateway.h"
+
+#include "gateway/DueTime.h"
+#include "gateway/GatewayLog.h"
+#include "gateway/HandOver.h"
+#include "gateway/JobClaim.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <map>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Seconds a job that is not (yet) in the job format is given to be completed by
+// a desktop that writes it in place, before it counts as bad.
+constexpr std::time_t SettleSeconds = 2;
+// Seconds until SMSD is asked again after it did not take a job.
+constexpr std::time_t RetrySeconds = 10;
+constexpr std::time_t NetworkRescanSeconds = 5;
+constexpr std::time_t LocalRescanSeconds = 60;
+constexpr std::time_t Never = INT64_MAX;
+
+constexpr std::uint32_t WatchMask = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_ATTRIB | IN_DELETE_SELF |
+                                    IN_MOVE_SELF | IN_ONLYDIR;
+
+// File systems whose changes made on other machines inotify does not report.
+bool IsNetworkFileSystem(const std::string &path) {
+    struct statfs fs {};
+    if (statfs(path.c_str(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x01021997UL: // 9P
+    case 0x00C36400UL: // Ceph
+    case 0x65735546UL: // FUSE (sshfs and the like)
+    case 0x5346414FUL: // AFS
+    case 0x73757245UL: // Coda
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What is known of a job that waits for its send time, so that it is not read
+// again at every look as long as its file stays the same.
+struct WaitingJob {
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    std::time_t due = 0;
+};
+
+bool SameVersion(const WaitingJob &known, const struct stat &now) {
+    return known.inode == now.st_ino && known.size == now.st_size &&
+           known.modified.tv_sec == now.st_mtim.tv_sec && known.modified.tv_nsec == now.st_mtim.tv_nsec;
+}
+
+std::string ClockText(std::time_t moment) {
+    std::tm local{};
+    localtime_r(&moment, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", &local);
+    return text;
+}
+
+class Gateway {
+public:
+    explicit Gateway(const GatewayOptions &options) : options_(options) {
+        settings_.smsdrc = options.smsdrc;
+        settings_.logDir = options.logDir;
+    }
+
+    int Run();
+
+private:
+    // One look at the spool: takes over jobs left in "in-arbeit", hands over
+    // every due job, notes when the next one falls due.
+    void Look();
+    void TakeOverLeftJobs(const SpoolFolders &folders);
+    void HandleSpoolJob(const SpoolFolders &folders, const std::string &name, const struct stat &seen);
+    void HandOver(const SpoolFolders &folders, ClaimedJob job);
+    bool StopRequested();
+    void Watch();
+    std::time_t RescanSeconds() const;
+
+    GatewayOptions options_;
+    HandOverSettings settings_;
+    FileDescriptor signals_;
+    FileDescriptor inotify_;
+    bool stop_ = false;
+    bool spoolMissing_ = false;
+    bool jobsLeft_ = false;
+    std::time_t now_ = 0;
+    std::time_t nextWake_ = Never;
+    std::time_t settleUntil_ = 0;
+    std::time_t smsdPausedUntil_ = 0;
+    std::map<std::string, WaitingJob> waiting_;
+};
+
+bool Gateway::StopRequested() {
+    if (stop_)
+        return true;
+    pollfd pfd{signals_.get(), POLLIN, 0};
+    if (poll(&pfd, 1, 0) > 0)
+        stop_ = true;
+    return stop_;
+}
+
+std::time_t Gateway::RescanSeconds() const {
+    if (options_.rescanSeconds > 0)
+        return options_.rescanSeconds;
+    return spoolMissing_ || IsNetworkFileSystem(options_.spoolDir) ? NetworkRescanSeconds : LocalRescanSeconds;
+}
+
+// Adds the watch anew at every look: for the same directory that changes
+// nothing, and a spool directory that vanished and came back is watched again.
+void Gateway::Watch() {
+    if (inotify_)
+        inotify_add_watch(inotify_.get(), options_.spoolDir.c_str(), WatchMask);
+}
+
+void Gateway::HandOver(const SpoolFolders &folders, ClaimedJob job) {
+    const HandOverOutcome outcome = HandOverJob(folders, job, settings_);
+    if (outcome == HandOverOutcome::TryLater) {
+        smsdPausedUntil_ = std::time(nullptr) + RetrySeconds;
+        jobsLeft_ = true;
+    }
+}
+
+void Gateway::TakeOverLeftJobs(const SpoolFolders &folders) {
+    std::vector<std::string> names = DirectoryNames(folders.work.get());
+    std::sort(names.begin(), names.end());
+    for (const std::string &name : names) {
+        if (StopRequested() || now_ < smsdPausedUntil_)
+            return;
+        if (auto job = TakeLeftJob(folders, name))
+            HandOver(folders, std::move(*job));
+    }
+}
+
+void Gateway::HandleSpoolJob(const SpoolFolders &folders, const std::string &name, const struct stat &seen) {
+    const auto known = waiting_.find(name);
+    if (known != waiting_.end() && SameVersion(known->second, seen) && known->second.due > now_) {
+        nextWake_ = std::min(nextWake_, known->second.due);
+        return;
+    }
+    FileDescriptor file(openat(folders.spool.get(), name.c_str(),
+                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (!file || fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != seen.st_ino)
+        return;
+    const auto bytes = ReadAtMost(file.get(), MaxJobBytes);
+    struct stat after {};
+    if (!bytes || fstat(file.get(), &after) != 0)
+        return;
+    // A job that changed while it was read is still being written.
+    const bool changed = after.st_size != opened.st_size || after.st_mtim.tv_sec != opened.st_mtim.tv_sec ||
+                         after.st_mtim.tv_nsec != opened.st_mtim.tv_nsec ||
+                         bytes->size() != static_cast<std::size_t>(after.st_size);
+    const ParsedJob parsed = ParseJob(*bytes);
+    const bool young = now_ - after.st_mtim.tv_sec < SettleSeconds;
+    if (changed || (!parsed.problem.empty() && young)) {
+        settleUntil_ = std::max(settleUntil_, now_ + SettleSeconds);
+        nextWake_ = std::min(nextWake_, now_ + SettleSeconds);
+        return;
+    }
+    const std::time_t due = parsed.problem.empty() ? DueTime(after.st_mtim.tv_sec, parsed.job.sendFrom) : now_;
+    if (due > now_) {
+        if (known == waiting_.end() || !SameVersion(known->second, after))
+            LogEvent(name + ": wartet bis " + ClockText(due));
+        waiting_[name] = WaitingJob{after.st_ino, after.st_size, after.st_mtim, due};
+        nextWake_ = std::min(nextWake_, due);
+        return;
+    }
+    waiting_.erase(name);
+    if (now_ < smsdPausedUntil_) {
+        jobsLeft_ = true;
+        return;
+    }
+    if (auto job = ClaimSpoolJob(folders, name, std::move(file), after))
+        HandOver(folders, std::move(*job));
+}
+
+void Gateway::Look() {
+    now_ = std::time(nullptr);
+    nextWake_ = Never;
+    Watch();
+    std::string problem;
+    const auto folders = OpenSpoolFolders(options_.spoolDir, problem);
+    if (!folders) {
+        if (!spoolMissing_)
+            LogEvent(problem);
+        spoolMissing_ = true;
+        return;
+    }
+    if (spoolMissing_)
+        LogEvent("Spoolverzeichnis " + options_.spoolDir + " ist wieder da");
+    spoolMissing_ = false;
+
+    TakeOverLeftJobs(*folders);
+
+    // Oldest first, by the time each job was written.
+    std::vector<std::pair<struct stat, std::string>> jobs;
+    for (std::string &name : DirectoryNames(folders->spool.get())) {
+        struct stat seen {};
+        if (IsJobName(name) && fstatat(folders->spool.get(), name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(seen.st_mode))
+            jobs.emplace_back(seen, std::move(name));
+    }
+    std::sort(jobs.begin(), jobs.end(), [](const auto &a, const auto &b) {
+        return std::make_pair(a.first.st_mtim.tv_sec, a.first.st_mtim.tv_nsec) <
+               std::make_pair(b.first.st_mtim.tv_sec, b.first.st_mtim.tv_nsec);
+    });
+    for (auto it = waiting_.begin(); it != waiting_.end();)
+        it = std::any_of(jobs.begin(), jobs.end(), [&](const auto &job) { return job.second == it->first; })
+                 ? std::next(it)
+                 : waiting_.erase(it);
+    for (const auto &[seen, name] : jobs) {
+        if (StopRequested())
+            return;
+        now_ = std::time(nullptr);
+        HandleSpoolJob(*folders, name, seen);
+    }
+    if (jobsLeft_ && smsdPausedUntil_ > now_)
+        nextWake_ = std::min(nextWake_, smsdPausedUntil_);
+}
+
+int Gateway::Run() {
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+    signals_ = FileDescriptor(signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK));
+    inotify_ = FileDescriptor(inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    if (!inotify_)
+        LogEvent(std::string("inotify nicht verfügbar (") + std::strerror(errno) + "); nur regelmäßiges Nachsehen");
+
+    if (options_.once) {
+        // Also waits out jobs that are still being written, so that one run
+        // leaves none of them half-judged.
+        do {
+            Look();
+            if (spoolMissing_)
+                return ExitSpoolUnusable;
+            const std::time_t wait = settleUntil_ - std::time(nullptr);
+            if (wait > 0 && !StopRequested())
+                poll(nullptr, 0, static_cast<int>(wait * 1000));
+        } while (!StopRequested() && settleUntil_ > now_);
+        return jobsLeft_ ? ExitJobsLeft : ExitDone;
+    }
+
+    LogEvent("quirlpost-gateway beobachtet " + options_.spoolDir + ", übergibt mit " + options_.smsdrc);
+    while (!StopRequested()) {
+        jobsLeft_ = false;
+        Look();
+        if (StopRequested())
+            break;
+        const std::time_t now = std::time(nullptr);
+        const std::time_t wake = std::min(nextWake_, now + RescanSeconds());
+        const int timeoutMs = static_cast<int>(std::max<std::time_t>(wake - now, 0) * 1000);
+        pollfd fds[2] = {{signals_.get(), POLLIN, 0}, {inotify_ ? inotify_.get() : -1, POLLIN, 0}};
+        if (poll(fds, 2, timeoutMs) > 0 && (fds[1].revents & POLLIN)) {
+            // One look answers every change reported so far.
+            char events[16 * 1024];
+            while (read(inotify_.get(), events, sizeof events) > 0) {
+            }
+        }
+    }
+    LogEvent("quirlpost-gateway beendet");
+    return ExitDone;
+}
+
+} // namespace
+
+int RunGateway(const GatewayOptions &options) {
+    return Gateway(options).Run();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The command line: quirlpost-gateway [--once] [--smsdrc FILE] [--log-dir DIR]
+// [--rescan SECONDS] SPOOL_DIR, and the exit codes the program ends with.
+
+#include <optional>
+#include <string>
+
+struct GatewayOptions {
+    std::string spoolDir;
+    std::string smsdrc = "/etc/gammu-smsdrc";
+    std::string logDir; // the folder "log" in the spool directory when not given
+    bool once = false;
+    // Seconds between two looks at the spool without a change seen; 0 chooses by
+    // the file system: 5 on a network mount, 60 otherwise.
+    int rescanSeconds = 0;
+};
+
+enum ExitCode {
+    ExitDone = 0,          // stopped by SIGTERM or SIGINT, or --once handled every due job
+    ExitJobsLeft = 1,      // --once: SMSD did not take every due job; they wait in "in-arbeit"
+    ExitUsage = 2,         // wrong command line
+    ExitSpoolUnusable = 3, // --once: the spool directory or a folder in it cannot be used
+};
+
+// The options, or nothing with the reason in `problem`; `--help` and
+// `--version` are reported through `info`.
+std::optional<GatewayOptions> ParseOptions(int argc, char **argv, std::string &problem, std::string &info);
