@@ -7,8 +7,8 @@
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
 #include "platform/widgets/AddressList.h"
-#include "platform/widgets/ProgramIcon.h"
 #include "platform/widgets/Caption.h"
+#include "platform/widgets/DesignWindow.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Placement.h"
 #include "platform/files/Random.h"
@@ -39,17 +39,12 @@ constexpr int MaxClientHeight = 188; // the frame may grow to 243 pixels
 } // namespace
 
 TForm1::TForm1() {
-    setObjectName(QStringLiteral("Form1"));
-    // Controls without a font of their own take the design's window font,
-    // whatever the desktop's font is, so the fixed layout holds.
-    SetDesignFont(this, Face::WarpSans, 9);
-    setWindowTitle(ToWidgetText(AppTitle));
-    setWindowIcon(ProgramIcon());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDesignWindow(this, "Form1", ToWidgetText(AppTitle), WindowIcon::Program,
+                      Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     BuildControls();
     BuildMenu();
-    SetStatusLine(this, [this](const QString &text) { SetStatus(text); });
+    ConnectSignals();
 
     const int menuHeight = menuBar()->sizeHint().height();
     setFixedWidth(ClientWidth);
@@ -62,75 +57,58 @@ TForm1::TForm1() {
 }
 
 void TForm1::BuildControls() {
-    auto *client = new QWidget(this);
-    client->setObjectName(QStringLiteral("ClientArea"));
+    auto *client = CreateControl<QWidget>("ClientArea", this);
     client->resize(ClientWidth, ClientHeight);
     setCentralWidget(client);
 
-    Edit1 = new TextField(client);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1 = CreateControl<TextField>("Edit1", client);
     SetDesignFont(Edit1, Face::WarpSansBold, 9);
     SetColours(Edit1, Qt::black, Qt::white);
     Place(Edit1, 0, 126, 625, 22);
     Edit1->setAccessibleName(QString::fromUtf8("Nachricht"));
 
-    Bevel1 = new QFrame(client);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1 = CreateControl<QFrame>("Bevel1", client);
     Bevel1->setFrameShape(QFrame::Box);
     Bevel1->setFrameShadow(QFrame::Sunken);
     Place(Bevel1, 0, 32, 625, 97);
 
-    ListBox1 = new AddressList(Bevel1, 12);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1 = CreateControl<AddressList>("ListBox1", Bevel1, 12);
     SetDesignFont(ListBox1, Face::SystemVio, 10);
     SetColours(ListBox1, QColor(255, 255, 0), QColor(0, 0, 0));
     Place(ListBox1, 16, 16, 257, 68);
     ListBox1->setAccessibleName(QString::fromUtf8("Adressbuch"));
 
-    Label1 = new QLabel(QStringLiteral("an"), Bevel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = CreateControl<QLabel>("Label1", QStringLiteral("an"), Bevel1);
     Place(Label1, 288, 64, 27, 20);
 
-    ListBox2 = new AddressList(Bevel1, 16);
-    ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    ListBox2 = CreateControl<AddressList>("ListBox2", Bevel1, 16);
     Place(ListBox2, 320, 64, 284, 24);
     ListBox2->setAccessibleName(QString::fromUtf8("Empfänger"));
     Label1->setBuddy(ListBox2);
 
-    BitBtn3 = new QPushButton(QIcon(QPixmap(TriangleGlyph_xpm)), Caption("Nr. zuweisen"), Bevel1);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn3 = CreateControl<QPushButton>("BitBtn3", QIcon(QPixmap(TriangleGlyph_xpm)), Caption("Nr. zuweisen"),
+                                         Bevel1);
     BitBtn3->setIconSize(QSize(17, 17));
     Place(BitBtn3, 304, 16, 145, 30);
 
-    BitBtn1 = new QPushButton(Caption("Senden"), client);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = CreateControl<QPushButton>("BitBtn1", Caption("Senden"), client);
     Place(BitBtn1, 512, 0, 100, 30);
 
-    BitBtn2 = new QPushButton(Caption("Exit"), client);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2 = CreateControl<QPushButton>("BitBtn2", Caption("Exit"), client);
     Place(BitBtn2, 16, 0, 100, 30);
 
-    Label2 = new QLabel(client);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2 = CreateControl<QLabel>("Label2", client);
     Label2->setAlignment(Qt::AlignCenter);
     SetDesignFont(Label2, Face::WarpSansBold, 9);
     Place(Label2, 128, 0, 369, 20);
     Label2->setAccessibleName(QString::fromUtf8("Status"));
 
     FitCaptions(this);
-
     setTabOrder(Edit1, ListBox1);
     setTabOrder(ListBox1, ListBox2);
     setTabOrder(ListBox2, BitBtn3);
     setTabOrder(BitBtn3, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
-
-    connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1OnChange);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3OnClick);
-    connect(ListBox1, &QAbstractItemView::doubleClicked, this, &TForm1::ListBox1OnDblClick);
-    connect(ListBox1, &AddressList::ReturnPressed, this, &TForm1::BitBtn3OnClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1OnClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2OnClick);
 }
 
 void TForm1::BuildMenu() {
@@ -138,34 +116,47 @@ void TForm1::BuildMenu() {
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     SetDesignFont(MainMenu1, Face::WarpSansBold, 9);
 
-    const auto entry = [this](QMenu *menu, const char *objectName, const char *caption,
-                              void (TForm1::*handler)()) {
-        QAction *action = menu->addAction(Caption(caption));
-        action->setObjectName(QString::fromLatin1(objectName));
-        connect(action, &QAction::triggered, this, handler);
+    const auto menu = [MainMenu1](const char *designName, const char *caption) {
+        QMenu *created = MainMenu1->addMenu(Caption(caption));
+        created->setObjectName(QString::fromLatin1(designName));
+        created->setFont(MainMenu1->font());
+        return created;
+    };
+    const auto entry = [](QMenu *parent, const char *designName, const char *caption) {
+        QAction *action = parent->addAction(Caption(caption));
+        action->setObjectName(QString::fromLatin1(designName));
         return action;
     };
 
-    MenuItem1 = MainMenu1->addMenu(Caption("~Main"));
-    MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
-    MenuItem2 = entry(MenuItem1, "MenuItem2", "Adressbuch", &TForm1::MenuItem2OnClick);
-    MenuItem9 = entry(MenuItem1, "MenuItem9", "Einstellungen", &TForm1::MenuItem9OnClick);
-    MenuItem10 = entry(MenuItem1, "MenuItem10", "E~xit", &TForm1::MenuItem10OnClick);
+    MenuItem1 = menu("MenuItem1", "~Main");
+    MenuItem2 = entry(MenuItem1, "MenuItem2", "Adressbuch");
+    MenuItem9 = entry(MenuItem1, "MenuItem9", "Einstellungen");
+    MenuItem10 = entry(MenuItem1, "MenuItem10", "E~xit");
 
-    MenuItem3 = MainMenu1->addMenu(Caption("~Aktion"));
-    MenuItem3->setObjectName(QStringLiteral("MenuItem3"));
-    MenuItem4 = entry(MenuItem3, "MenuItem4", "~Senden", &TForm1::MenuItem4OnClick);
-    MenuItem5 = entry(MenuItem3, "MenuItem5", "~Löschen", &TForm1::MenuItem5OnClick);
+    MenuItem3 = menu("MenuItem3", "~Aktion");
+    MenuItem4 = entry(MenuItem3, "MenuItem4", "~Senden");
+    MenuItem5 = entry(MenuItem3, "MenuItem5", "~Löschen");
 
-    MenuItem6 = MainMenu1->addMenu(Caption("~Hilfe"));
-    MenuItem6->setObjectName(QStringLiteral("MenuItem6"));
-    MenuItem7 = MenuItem6->addAction(Caption("~Hilfe"));
-    MenuItem7->setObjectName(QStringLiteral("MenuItem7"));
+    MenuItem6 = menu("MenuItem6", "~Hilfe");
+    MenuItem7 = entry(MenuItem6, "MenuItem7", "~Hilfe");
     MenuItem7->setEnabled(false);
-    MenuItem8 = entry(MenuItem6, "MenuItem8", "Ü~ber...", &TForm1::MenuItem8OnClick);
+    MenuItem8 = entry(MenuItem6, "MenuItem8", "Ü~ber...");
+}
 
-    for (QMenu *menu : {MenuItem1, MenuItem3, MenuItem6})
-        menu->setFont(MainMenu1->font());
+void TForm1::ConnectSignals() {
+    SetStatusLine(this, [this](const QString &text) { SetStatus(text); });
+    connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1OnChange);
+    connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3OnClick);
+    connect(ListBox1, &QAbstractItemView::doubleClicked, this, &TForm1::ListBox1OnDblClick);
+    connect(ListBox1, &AddressList::ReturnPressed, this, &TForm1::BitBtn3OnClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1OnClick);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2OnClick);
+    connect(MenuItem2, &QAction::triggered, this, &TForm1::MenuItem2OnClick);
+    connect(MenuItem9, &QAction::triggered, this, &TForm1::MenuItem9OnClick);
+    connect(MenuItem10, &QAction::triggered, this, &TForm1::MenuItem10OnClick);
+    connect(MenuItem4, &QAction::triggered, this, &TForm1::MenuItem4OnClick);
+    connect(MenuItem5, &QAction::triggered, this, &TForm1::MenuItem5OnClick);
+    connect(MenuItem8, &QAction::triggered, this, &TForm1::MenuItem8OnClick);
 }
 
 void TForm1::Form1OnCreate() {
@@ -219,7 +210,7 @@ void TForm1::Send() {
         if (error == FileError::None)
             ShowJobWritten();
         else
-            ShowJobFailed(this, windowTitle(), error);
+            ShowJobFailed(this, error);
         return;
     }
     OpenWindow(Form4);
@@ -243,8 +234,8 @@ void TForm1::ShowJobWritten() {
     SetStatus(ToWidgetText("Sendeauftrag erstellt. (" + JobFileName + ")"));
 }
 
-void TForm1::ShowJobFailed(QWidget *window, const QString &caption, FileError error) {
-    ReportFailure(window, caption, FailureText("Sendeauftrag nicht erstellt", error));
+void TForm1::ShowJobFailed(QWidget *window, FileError error) {
+    ReportFailure(window, FailureText("Sendeauftrag nicht erstellt", error));
 }
 
 void TForm1::MenuItem5OnClick() {

@@ -1,5 +1,8 @@
 #pragma once
-// The main window: compose a message, choose its recipient, send it.
+// TForm1, the main window (tests: tests/forms/MainWindowTest.cpp): compose a
+// message, choose its recipient, send it.
+// Checks across all windows: tests/forms/AppearanceTest.cpp, KeyboardTest.cpp
+// and AccessibilityTest.cpp.
 
 #include "platform/files/FileError.h"
 
@@ -44,7 +47,7 @@ public:
     void ShowJobWritten();
     // After WriteJob failed: the status line, and the title of `window` where the
     // user acted, name the cause; the inputs stay.
-    void ShowJobFailed(QWidget *window, const QString &caption, FileError error);
+    void ShowJobFailed(QWidget *window, FileError error);
     // The status line: the outcome of the last action.
     void SetStatus(const QString &text);
 
@@ -54,6 +57,7 @@ protected:
 private:
     void BuildControls();
     void BuildMenu();
+    void ConnectSignals();
     void Form1OnCreate();
     void Edit1OnChange();
     void BitBtn3OnClick();

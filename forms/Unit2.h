@@ -1,5 +1,8 @@
 #pragma once
-// The About window: title, version, author, contact and the freeware notice.
+// TForm2, the About window (tests: tests/forms/AboutWindowTest.cpp): title,
+// version, author, contact and the freeware notice.
+// Checks across all windows: tests/forms/AppearanceTest.cpp, KeyboardTest.cpp
+// and AccessibilityTest.cpp.
 
 #include <QWidget>
 
@@ -21,5 +24,7 @@ public:
     QLabel *Label5;       // the freeware notice
 
 private:
+    void BuildControls();
+    void ConnectSignals();
     void BitBtn1OnClick();
 };

@@ -1,5 +1,6 @@
 #pragma once
-// The help window: created at start, empty, never opened.
+// TForm3, the help window (tests: tests/app/StartupTest.cpp): created at start,
+// empty, never opened. It has no controls.
 
 #include <QWidget>
 

@@ -3,8 +3,8 @@
 #include "app/SharedState.h"
 #include "platform/widgets/FailureReport.h"
 #include "forms/Unit1.h"
-#include "platform/widgets/ProgramIcon.h"
 #include "platform/widgets/Caption.h"
+#include "platform/widgets/DesignWindow.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Placement.h"
 #include "platform/widgets/WindowOps.h"
@@ -20,13 +20,10 @@
 
 namespace {
 
-QString DesignCaption() { return Caption("Sendebestätigung"); }
-
 // An editable box whose list holds `count` two-digit values in steps of `step`;
 // its text starts empty and typed text passes the text-field filter.
-QComboBox *TimeBox(QWidget *parent, const char *objectName, int count, int step) {
-    auto *box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(objectName));
+QComboBox *TimeBox(QWidget *parent, const char *designName, int count, int step) {
+    auto *box = CreateControl<QComboBox>(designName, parent);
     // Giving the box its line edit makes it editable.
     box->setLineEdit(new TextField(box));
     box->setInsertPolicy(QComboBox::NoInsert);
@@ -46,34 +43,26 @@ void SetAccessibleName(QComboBox *box, const char *name) {
     box->lineEdit()->setAccessibleName(QString::fromUtf8(name));
 }
 
-QRadioButton *RadioButton(QWidget *parent, const char *objectName, const char *caption) {
-    auto *button = new QRadioButton(Caption(caption), parent);
-    button->setObjectName(QString::fromLatin1(objectName));
-    return button;
-}
-
 } // namespace
 
 TForm4::TForm4() : QWidget(Form1, Qt::Window) {
-    setObjectName(QStringLiteral("Form4"));
-    // Controls without a font of their own take the design's window font,
-    // whatever the desktop's font is, so the fixed layout holds.
-    SetDesignFont(this, Face::WarpSans, 9);
-    setWindowTitle(DesignCaption());
-    setWindowIcon(ProgramIcon());
+    SetUpDesignWindow(this, "Form4", Caption("Sendebestätigung"), WindowIcon::Program);
     resize(358, 177);
     PlaceOnScreen(this, 579, 53, 366, 209);
+    BuildControls();
+    ConnectSignals();
+}
 
-    RadioGroup1 = new QGroupBox(Caption("Wann senden ?"), this);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+void TForm4::BuildControls() {
+    RadioGroup1 = CreateControl<QGroupBox>("RadioGroup1", Caption("Wann senden ?"), this);
     SetDesignFont(RadioGroup1, Face::SystemVio, 10);
     Place(RadioGroup1, 2, 35, 353, 42);
 
-    RadioButton1 = RadioButton(RadioGroup1, "RadioButton1", "Sofort");
+    RadioButton1 = CreateControl<QRadioButton>("RadioButton1", Caption("Sofort"), RadioGroup1);
     Place(RadioButton1, 18, 6, 81, 20);
-    RadioButton2 = RadioButton(RadioGroup1, "RadioButton2", "18:00");
+    RadioButton2 = CreateControl<QRadioButton>("RadioButton2", Caption("18:00"), RadioGroup1);
     Place(RadioButton2, 125, 6, 65, 20);
-    RadioButton3 = RadioButton(RadioGroup1, "RadioButton3", "um");
+    RadioButton3 = CreateControl<QRadioButton>("RadioButton3", Caption("um"), RadioGroup1);
     Place(RadioButton3, 213, 6, 42, 20);
     RadioButton1->setChecked(true);
 
@@ -84,20 +73,17 @@ TForm4::TForm4() : QWidget(Form1, Qt::Window) {
     Place(ComboBox2, 300, 8, 44, 18);
     SetAccessibleName(ComboBox2, "Minute");
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1 = CreateControl<QPlainTextEdit>("Memo1", this);
     Memo1->setReadOnly(true);
     Memo1->setAccessibleName(QString::fromUtf8("Nachricht"));
     SetDesignFont(Memo1, Face::WarpSansBold, 9);
     SetColours(Memo1, QColor(204, 204, 204), QColor(255, 0, 0));
     Place(Memo1, 0, 80, 353, 88);
 
-    BitBtn1 = new QPushButton(Caption("Zurück"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = CreateControl<QPushButton>("BitBtn1", Caption("Zurück"), this);
     Place(BitBtn1, 0, 1, 164, 30);
 
-    BitBtn2 = new QPushButton(Caption("Go!"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2 = CreateControl<QPushButton>("BitBtn2", Caption("Go!"), this);
     Place(BitBtn2, 195, 1, 161, 30);
 
     setTabOrder(RadioButton1, RadioButton2);
@@ -107,7 +93,9 @@ TForm4::TForm4() : QWidget(Form1, Qt::Window) {
     setTabOrder(ComboBox2, Memo1);
     setTabOrder(Memo1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
+}
 
+void TForm4::ConnectSignals() {
     CloseWithEscape(this, BitBtn1);
     connect(ComboBox1, &QComboBox::currentTextChanged, this, &TForm4::ComboBox1OnChange);
     connect(ComboBox2, &QComboBox::currentTextChanged, this, &TForm4::ComboBox2OnChange);
@@ -120,7 +108,7 @@ void TForm4::ComboBox2OnChange() { RadioButton3->setChecked(true); }
 void TForm4::ComboBox1OnChange() { RadioButton3->setChecked(true); }
 
 void TForm4::BitBtn2OnClick() {
-    ClearFailure(this, DesignCaption());
+    ClearFailure(this);
     // The recipient may have been cleared in the main window while this dialog
     // was open; a job without one would never reach anybody.
     if (Recipient.empty()) {
@@ -138,7 +126,7 @@ void TForm4::BitBtn2OnClick() {
 
     const FileError error = WriteJob();
     if (error != FileError::None) {
-        Form1->ShowJobFailed(this, DesignCaption(), error);
+        Form1->ShowJobFailed(this, error);
         return;
     }
     Memo1->clear();
@@ -147,7 +135,7 @@ void TForm4::BitBtn2OnClick() {
 }
 
 void TForm4::BitBtn1OnClick() {
-    ClearFailure(this, DesignCaption());
+    ClearFailure(this);
     Memo1->clear();
     hide();
 }

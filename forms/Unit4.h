@@ -1,6 +1,9 @@
 #pragma once
-// The send-time dialog: shows the message once more and writes its job at once,
-// at 18:00 or at a chosen hour and minute.
+// TForm4, the send-time dialog (tests: tests/forms/SendTimeDialogTest.cpp):
+// shows the message once more and writes its job at once, at 18:00 or at a
+// chosen hour and minute.
+// Checks across all windows: tests/forms/AppearanceTest.cpp, KeyboardTest.cpp
+// and AccessibilityTest.cpp.
 
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -26,6 +29,8 @@ public:
     QComboBox *ComboBox2;       // the minute
 
 private:
+    void BuildControls();
+    void ConnectSignals();
     void ComboBox2OnChange();
     void ComboBox1OnChange();
     void BitBtn2OnClick();

@@ -3,8 +3,8 @@
 #include "app/SharedState.h"
 #include "platform/widgets/FailureReport.h"
 #include "forms/Unit1.h"
-#include "platform/widgets/ProgramIcon.h"
 #include "platform/widgets/Caption.h"
+#include "platform/widgets/DesignWindow.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Placement.h"
 #include "platform/widgets/WindowOps.h"
@@ -19,70 +19,57 @@
 
 namespace {
 
-QLabel *FieldLabel(QWidget *parent, const char *objectName, const char *text) {
-    auto *label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(QString::fromLatin1(objectName));
+QLabel *FieldLabel(QWidget *parent, const char *designName, const char *text) {
+    auto *label = CreateControl<QLabel>(designName, QString::fromUtf8(text), parent);
     SetDesignFont(label, Face::WarpSans, 9);
     return label;
 }
 
-TextField *Field(QWidget *parent, const char *objectName, TextField::Accepts accepts) {
-    auto *field = new TextField(parent, accepts);
-    field->setObjectName(QString::fromLatin1(objectName));
-    return field;
-}
-
-QString DesignCaption() { return Caption("Einstellungen"); }
-
 } // namespace
 
 TForm5::TForm5() : QWidget(Form1, Qt::Window) {
-    setObjectName(QStringLiteral("Form5"));
-    // Controls without a font of their own take the design's window font,
-    // whatever the desktop's font is, so the fixed layout holds.
-    SetDesignFont(this, Face::WarpSans, 9);
-    setWindowTitle(DesignCaption());
-    setWindowIcon(ProgramIcon());
+    SetUpDesignWindow(this, "Form5", Caption("Einstellungen"), WindowIcon::Program);
     resize(354, 260);
     PlaceOnScreen(this, 642, 344, 362, 292);
+    BuildControls();
+    ConnectSignals();
+    Form5OnCreate();
+}
 
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+void TForm5::BuildControls() {
+    Bevel1 = CreateControl<QFrame>("Bevel1", this);
     Bevel1->setFrameShape(QFrame::Box);
     Bevel1->setFrameShadow(QFrame::Sunken);
     Place(Bevel1, 0, 32, 354, 224);
 
     Label1 = FieldLabel(Bevel1, "Label1", "Absender Nr.:");
     Place(Label1, 16, 192, 81, 20);
-    Edit1 = Field(Bevel1, "Edit1", TextField::Accepts::NumbersOnly);
+    Edit1 = CreateControl<TextField>("Edit1", Bevel1, TextField::Accepts::NumbersOnly);
     Place(Edit1, 112, 192, 225, 26);
     Label1->setBuddy(Edit1);
     Label2 = FieldLabel(Bevel1, "Label2", "SENDEN-Path:");
     Place(Label2, 16, 160, 81, 20);
-    Edit2 = Field(Bevel1, "Edit2", TextField::Accepts::Text);
+    Edit2 = CreateControl<TextField>("Edit2", Bevel1);
     Place(Edit2, 112, 160, 225, 26);
     Label2->setBuddy(Edit2);
     Label3 = FieldLabel(Bevel1, "Label3", "Log-Datei (ohne Path!):");
     Place(Label3, 16, 128, 145, 20);
-    Edit3 = Field(Bevel1, "Edit3", TextField::Accepts::Text);
+    Edit3 = CreateControl<TextField>("Edit3", Bevel1);
     Place(Edit3, 176, 128, 161, 26);
     Label3->setBuddy(Edit3);
     Label4 = FieldLabel(Bevel1, "Label4", "Signatur:");
     Place(Label4, 16, 96, 81, 20);
-    Edit4 = Field(Bevel1, "Edit4", TextField::Accepts::Text);
+    Edit4 = CreateControl<TextField>("Edit4", Bevel1);
     Place(Edit4, 112, 96, 225, 26);
     Label4->setBuddy(Edit4);
 
-    CheckBox1 = new QCheckBox(Caption("Immer sofort senden. (Keine Sendebestätigung)"), Bevel1);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1 = CreateControl<QCheckBox>("CheckBox1", Caption("Immer sofort senden. (Keine Sendebestätigung)"), Bevel1);
     SetDesignFont(CheckBox1, Face::WarpSans, 9);
     Place(CheckBox1, 16, 48, 321, 20);
 
-    BitBtn1 = new QPushButton(Caption("Schließen"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = CreateControl<QPushButton>("BitBtn1", Caption("Schließen"), this);
     Place(BitBtn1, 0, 0, 100, 30);
-    BitBtn2 = new QPushButton(Caption("Sichern und Schließen"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2 = CreateControl<QPushButton>("BitBtn2", Caption("Sichern und Schließen"), this);
     Place(BitBtn2, 160, 0, 193, 30);
 
     setTabOrder(CheckBox1, Edit1);
@@ -91,13 +78,13 @@ TForm5::TForm5() : QWidget(Form1, Qt::Window) {
     setTabOrder(Edit3, Edit4);
     setTabOrder(Edit4, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
-
     FitCaptions(this);
+}
+
+void TForm5::ConnectSignals() {
     CloseWithEscape(this, BitBtn1);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm5::BitBtn1OnClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm5::BitBtn2OnClick);
-
-    Form5OnCreate();
 }
 
 void TForm5::Form5OnCreate() {
@@ -109,7 +96,7 @@ void TForm5::Form5OnCreate() {
 }
 
 void TForm5::BitBtn2OnClick() {
-    ClearFailure(this, DesignCaption());
+    ClearFailure(this);
     SettingsRecord.SenderNumber = FromWidgetText(Edit1->text());
     SettingsRecord.SpoolPath = FromWidgetText(Edit2->text());
     SettingsRecord.LogFileName = FromWidgetText(Edit3->text());
@@ -118,13 +105,13 @@ void TForm5::BitBtn2OnClick() {
     const FileError error = SaveConfig();
     if (error != FileError::None) {
         // The settings hold in memory; the dialog stays open for another try.
-        ReportFailure(this, DesignCaption(), FailureText("Einstellungen nicht gespeichert", error));
+        ReportFailure(this, FailureText("Einstellungen nicht gespeichert", error));
         return;
     }
     hide();
 }
 
 void TForm5::BitBtn1OnClick() {
-    ClearFailure(this, DesignCaption());
+    ClearFailure(this);
     hide();
 }

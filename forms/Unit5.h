@@ -1,5 +1,8 @@
 #pragma once
-// The settings dialog: edits the five settings and saves them to `config`.
+// TForm5, the settings dialog (tests: tests/forms/SettingsDialogTest.cpp): edits
+// the five settings and saves them to `config`.
+// Checks across all windows: tests/forms/AppearanceTest.cpp, KeyboardTest.cpp
+// and AccessibilityTest.cpp.
 
 #include <QWidget>
 
@@ -28,6 +31,8 @@ public:
     QCheckBox *CheckBox1; // send at once, without the send-time dialog
 
 private:
+    void BuildControls();
+    void ConnectSignals();
     void Form5OnCreate();
     void BitBtn2OnClick();
     void BitBtn1OnClick();

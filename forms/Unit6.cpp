@@ -4,8 +4,8 @@
 #include "platform/widgets/FailureReport.h"
 #include "forms/Unit1.h"
 #include "platform/widgets/AddressList.h"
-#include "platform/widgets/ProgramIcon.h"
 #include "platform/widgets/Caption.h"
+#include "platform/widgets/DesignWindow.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Placement.h"
 #include "platform/widgets/WindowOps.h"
@@ -16,60 +16,43 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-QPushButton *Button(QWidget *parent, const char *objectName, const char *caption) {
-    auto *button = new QPushButton(Caption(caption), parent);
-    button->setObjectName(QString::fromLatin1(objectName));
-    return button;
-}
-
-QString DesignCaption() { return Caption("Adressbuch"); }
-
-} // namespace
-
 TForm6::TForm6() : QWidget(Form1, Qt::Window) {
-    setObjectName(QStringLiteral("Form6"));
-    // Controls without a font of their own take the design's window font,
-    // whatever the desktop's font is, so the fixed layout holds.
-    SetDesignFont(this, Face::WarpSans, 9);
-    setWindowTitle(DesignCaption());
-    setWindowIcon(ProgramIcon());
+    SetUpDesignWindow(this, "Form6", Caption("Adressbuch"), WindowIcon::Program);
     resize(480, 350);
     PlaceOnScreen(this, 419, -26, 488, 382);
+    BuildControls();
+    ConnectSignals();
+    Form6OnCreate();
+}
 
-    ListBox1 = new AddressList(this, 16);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+void TForm6::BuildControls() {
+    ListBox1 = CreateControl<AddressList>("ListBox1", this, 16);
     SetDesignFont(ListBox1, Face::WarpSansBold, 9);
     SetColours(ListBox1, QColor(255, 255, 0), QColor(0, 0, 0));
     Place(ListBox1, 16, 16, 289, 241);
     ListBox1->setAccessibleName(QString::fromUtf8("Adressbuch"));
 
-    Label1 = new QLabel(Caption("Rufnummer"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = CreateControl<QLabel>("Label1", Caption("Rufnummer"), this);
     SetDesignFont(Label1, Face::WarpSans, 9);
     Place(Label1, 16, 320, 100, 20);
-    Edit1 = new TextField(this, TextField::Accepts::NumbersOnly);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1 = CreateControl<TextField>("Edit1", this, TextField::Accepts::NumbersOnly);
     Place(Edit1, 16, 288, 129, 26);
     Label1->setBuddy(Edit1);
 
-    Label2 = new QLabel(Caption("Beschreibung"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2 = CreateControl<QLabel>("Label2", Caption("Beschreibung"), this);
     SetDesignFont(Label2, Face::WarpSans, 9);
     Place(Label2, 176, 320, 129, 20);
-    Edit2 = new TextField(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2 = CreateControl<TextField>("Edit2", this);
     Place(Edit2, 176, 288, 273, 26);
     Label2->setBuddy(Edit2);
 
-    BitBtn1 = Button(this, "BitBtn1", "Hinzufügen");
+    BitBtn1 = CreateControl<QPushButton>("BitBtn1", Caption("Hinzufügen"), this);
     Place(BitBtn1, 336, 224, 113, 30);
-    BitBtn2 = Button(this, "BitBtn2", "Löschen");
+    BitBtn2 = CreateControl<QPushButton>("BitBtn2", Caption("Löschen"), this);
     Place(BitBtn2, 336, 176, 113, 30);
-    Button1 = Button(this, "Button1", "Speichern");
+    Button1 = CreateControl<QPushButton>("Button1", Caption("Speichern"), this);
     Place(Button1, 336, 48, 113, 30);
-    Button2 = Button(this, "Button2", "Schließen");
+    Button2 = CreateControl<QPushButton>("Button2", Caption("Schließen"), this);
     Place(Button2, 336, 16, 113, 30);
 
     setTabOrder(ListBox1, Edit1);
@@ -78,8 +61,10 @@ TForm6::TForm6() : QWidget(Form1, Qt::Window) {
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, Button1);
     setTabOrder(Button1, Button2);
-
     FitCaptions(this);
+}
+
+void TForm6::ConnectSignals() {
     CloseWithEscape(this, Button2);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm6::BitBtn1OnClick);
     connect(Edit1, &QLineEdit::returnPressed, this, &TForm6::BitBtn1OnClick);
@@ -87,8 +72,6 @@ TForm6::TForm6() : QWidget(Form1, Qt::Window) {
     connect(BitBtn2, &QPushButton::clicked, this, &TForm6::BitBtn2OnClick);
     connect(Button1, &QPushButton::clicked, this, &TForm6::Button1OnClick);
     connect(Button2, &QPushButton::clicked, this, &TForm6::Button2OnClick);
-
-    Form6OnCreate();
 }
 
 void TForm6::Form6OnCreate() {
@@ -97,31 +80,31 @@ void TForm6::Form6OnCreate() {
 }
 
 void TForm6::BitBtn1OnClick() {
-    ClearFailure(this, DesignCaption());
+    ClearFailure(this);
     ListBox1->Append(FromWidgetText(Edit1->text()) + " " + FromWidgetText(Edit2->text()));
     Edit1->clear();
     Edit2->clear();
 }
 
 void TForm6::BitBtn2OnClick() {
-    ClearFailure(this, DesignCaption());
+    ClearFailure(this);
     const int selected = ListBox1->SelectedIndex();
     if (selected >= 0)
         ListBox1->Delete(selected);
 }
 
 void TForm6::Button1OnClick() {
-    ClearFailure(this, DesignCaption());
+    ClearFailure(this);
     const FileError error = SaveAddressBook(ListBox1->Lines());
     if (error != FileError::None)
-        ReportFailure(this, DesignCaption(), FailureText("Adressbuch nicht gespeichert", error));
+        ReportFailure(this, FailureText("Adressbuch nicht gespeichert", error));
 }
 
 void TForm6::Button2OnClick() {
-    ClearFailure(this, DesignCaption());
+    ClearFailure(this);
     if (auto entries = LoadAddressBook())
         Form1->ListBox1->SetLines(std::move(*entries));
     else if (AddressBookWasTooLarge())
-        ReportFailure(this, DesignCaption(), AddressBookTooLargeText());
+        ReportFailure(this, AddressBookTooLargeText());
     hide();
 }

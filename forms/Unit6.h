@@ -1,6 +1,8 @@
 #pragma once
-// The address-book dialog: a working copy of `adressbuch` to add to, delete from
-// and save.
+// TForm6, the address-book dialog (tests: tests/forms/AddressBookDialogTest.cpp):
+// a working copy of `adressbuch` to add to, delete from and save.
+// Checks across all windows: tests/forms/AppearanceTest.cpp, KeyboardTest.cpp
+// and AccessibilityTest.cpp.
 
 #include <QWidget>
 
@@ -25,6 +27,8 @@ public:
     QPushButton *Button2;  // "Schließen": reloads the main list and closes (Escape too)
 
 private:
+    void BuildControls();
+    void ConnectSignals();
     void Button1OnClick();
     void Button2OnClick();
     void BitBtn2OnClick();

@@ -1,5 +1,7 @@
 #include "platform/widgets/FailureReport.h"
 
+#include "platform/widgets/DesignWindow.h"
+
 #include <QWidget>
 
 #include <cstdio>
@@ -58,10 +60,10 @@ void SetStatusLine(QWidget *mainWindow, std::function<void(const QString &)> sho
     showStatus = std::move(show);
 }
 
-void ReportFailure(QWidget *window, const QString &caption, const QString &text) {
+void ReportFailure(QWidget *window, const QString &text) {
     showStatus(text);
     if (window != reportWindow)
-        window->setWindowTitle(caption + QStringLiteral(" – ") + text);
+        window->setWindowTitle(DesignCaptionOf(window) + QStringLiteral(" – ") + text);
     LogFailure(text);
 }
 
@@ -72,4 +74,4 @@ void LogFailure(const QString &text) {
     std::fflush(stderr);
 }
 
-void ClearFailure(QWidget *window, const QString &caption) { window->setWindowTitle(caption); }
+void ClearFailure(QWidget *window) { window->setWindowTitle(DesignCaptionOf(window)); }

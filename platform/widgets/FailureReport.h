@@ -22,12 +22,12 @@ QString AddressBookTooLargeText();
 // shows there.
 void SetStatusLine(QWidget *mainWindow, std::function<void(const QString &)> show);
 
-// Shows `text` in the status line and, after `caption`, in `window`'s title
-// (unless it is the main window), and logs it.
-void ReportFailure(QWidget *window, const QString &caption, const QString &text);
+// Shows `text` in the status line and, after its design caption, in `window`'s
+// title (unless it is the main window), and logs it.
+void ReportFailure(QWidget *window, const QString &text);
 
 // Writes the failure line to standard error alone.
 void LogFailure(const QString &text);
 
 // Gives `window` its designed caption back once the user acts there again.
-void ClearFailure(QWidget *window, const QString &caption);
+void ClearFailure(QWidget *window);

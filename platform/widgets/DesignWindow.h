@@ -1,0 +1,32 @@
+#pragma once
+// The shape every window of the program is built in: one call sets the window
+// up as designed (name, font, caption, icon, title bar), and one helper creates
+// each control under its design name.
+
+#include <QFlags>
+#include <QString>
+#include <Qt>
+
+#include <utility>
+
+class QWidget;
+
+enum class WindowIcon { Program, PlatformDefault };
+
+// Names `window` by its design name and gives it the design's window font, which
+// every control without a font of its own takes whatever the desktop's font is,
+// so that the fixed layout holds; then its caption, its icon and the buttons of
+// its title bar (`flags`).
+void SetUpDesignWindow(QWidget *window, const char *designName, const QString &caption,
+                       WindowIcon icon, Qt::WindowFlags flags = Qt::Window);
+
+// The caption `window` was set up with; it shows it again once a failure shown
+// in its title is dealt with.
+QString DesignCaptionOf(const QWidget *window);
+
+// A new control named by its design name, so that tests and debuggers find it.
+template <typename Control, typename... Args> Control *CreateControl(const char *designName, Args &&...args) {
+    auto *control = new Control(std::forward<Args>(args)...);
+    control->setObjectName(QString::fromLatin1(designName));
+    return control;
+}
