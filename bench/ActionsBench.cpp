@@ -84,26 +84,26 @@ int main(int argc, char *argv[]) {
         QTest::qWait(QApplication::keyboardInputInterval() + 10);
         return Milliseconds([&] { view->keyboardSearch(wanted); });
     };
-    Report("Suchen", search(Form1->ListBox1), search(&plainView));
+    Report("search", search(Form1->ListBox1), search(&plainView));
 
     Form6->Edit1->setText(QStringLiteral("0179000000"));
     Form6->Edit2->setText(QStringLiteral("Neu"));
     const double add = Milliseconds([] { Form6->BitBtn1->click(); });
-    Report("Hinzufügen", add, Milliseconds([&] { lines.push_back("0179000000 Neu"); }));
+    Report("add", add, Milliseconds([&] { lines.push_back("0179000000 Neu"); }));
 
     Form6->ListBox1->setCurrentIndex(Form6->ListBox1->model()->index(0, 0));
     const double remove = Milliseconds([] { Form6->BitBtn2->click(); });
-    Report("Löschen", remove, Milliseconds([&] { lines.erase(lines.begin()); }));
+    Report("delete", remove, Milliseconds([&] { lines.erase(lines.begin()); }));
 
     std::string bytes;
     const double save = Milliseconds([] { Form6->Button1->click(); });
     for (const std::string &line : lines)
         bytes += line + "\r\n";
-    Report("Speichern", save, Milliseconds([&] { PlainSave(bytes); }));
+    Report("save", save, Milliseconds([&] { PlainSave(bytes); }));
     ::unlink("plain");
 
     const double close = Milliseconds([] { Form6->Button2->click(); });
-    Report("Schließen", close, Milliseconds([] {
+    Report("close", close, Milliseconds([] {
                const std::string again = ReadAll("adressbuch");
                std::vector<std::string_view> split;
                for (std::size_t pos = 0; pos < again.size();) {

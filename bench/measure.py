@@ -99,10 +99,10 @@ def x11_rows(build, work):
     rows = []
     with Xvfb() as server:
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", DISPLAY=server.display)
-        for name, entries, time_goal, memory_goal in [("100.000 Einträge", 100_000, 1.3, None),
-                                                      ("1.000.000 Einträge", 1_000_000, 2.5, 60.0)]:
+        for name, entries, time_goal, memory_goal in [("100,000 entries", 100_000, 1.3, None),
+                                                      ("1,000,000 entries", 1_000_000, 2.5, 60.0)]:
             case_dir = make_case(work, entries)
-            rows.extend(startup_rows(("X11: erstes Bild", "X11: Speicher"), name, [startup], [bare, "--text"], case_dir,
+            rows.extend(startup_rows(("X11: first frame", "X11: memory"), name, [startup], [bare, "--text"], case_dir,
                                      env, time_goal, memory_goal))
             figures = {}
             for _ in range(3):
@@ -121,7 +121,7 @@ def x11_rows(build, work):
                 # The goals are set for a million entries.
                 if entries < 1_000_000:
                     goal, met = "–", None
-                elif action == "Speichern":
+                elif action == "save":
                     goal, met = "≤ 1.3 ×", p <= 1.3 * b
                 else:
                     goal, met = "≤ 50 ms", p <= 50.0
@@ -137,16 +137,16 @@ def main(build):
     work = tempfile.mkdtemp(prefix="quirlpost-bench-", dir=build)
     rows = []
     try:
-        cases = [("leeres Verzeichnis", 0, 1.25, None),
-                 ("100.000 Einträge", 100_000, 2.0, 30.0),
-                 ("1.000.000 Einträge", 1_000_000, 10.0, None)]
+        cases = [("empty directory", 0, 1.25, None),
+                 ("100,000 entries", 100_000, 2.0, 30.0),
+                 ("1,000,000 entries", 1_000_000, 10.0, None)]
         for name, entries, time_goal, memory_goal in cases:
             if entries:
                 case_dir = make_case(work, entries)
             else:
                 case_dir = os.path.join(work, "case0")
                 os.mkdir(case_dir)
-            rows.extend(startup_rows(("Start", "Speicher"), name, [startup], [bare], case_dir, None,
+            rows.extend(startup_rows(("start-up", "memory"), name, [startup], [bare], case_dir, None,
                                      time_goal, memory_goal))
 
         job_dir = os.path.join(work, "jobs")
@@ -165,11 +165,11 @@ def main(build):
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
-    header = ("Messung", "Quirlpost", "Vergleich", "Verhältnis", "Ziel", "erfüllt")
+    header = ("case", "Quirlpost", "baseline", "ratio", "goal", "met")
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
     for row in rows:
-        verdict = "–" if row[5] is None else ("ja" if row[5] else "NEIN")
+        verdict = "–" if row[5] is None else ("yes" if row[5] else "NO")
         print("| " + " | ".join(row[:5] + (verdict,)) + " |")
     return 0 if all(r[5] is not False for r in rows) else 1
 
