@@ -48,6 +48,18 @@ std::optional<LineTable> TooLarge(const std::string &path) {
     return std::nullopt;
 }
 
+// The size of the file that holds `entries`: each one followed by CR LF.
+std::size_t FileBytes(const LineTable &entries) {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        bytes += entries[i].size() + 2;
+    return bytes;
+}
+
+bool WithinBounds(std::size_t entries, std::size_t bytes) {
+    return entries <= MaxAddressBookEntries && bytes <= MaxAddressBookBytes;
+}
+
 } // namespace
 
 std::optional<LineTable> LoadAddressBook() {
@@ -78,8 +90,15 @@ std::optional<LineTable> LoadAddressBook() {
 
 bool AddressBookWasTooLarge() { return tooLargeFile.has_value(); }
 
+bool AddressBookHasRoomFor(const LineTable &entries, std::size_t length) {
+    const std::size_t kept = length < ShortString::MaxLength ? length : ShortString::MaxLength;
+    return WithinBounds(entries.size() + 1, FileBytes(entries) + kept + 2);
+}
+
 FileError SaveAddressBook(const LineTable &entries) {
     const std::string path = HostPath(AddressBookName);
+    if (!WithinBounds(entries.size(), FileBytes(entries)))
+        return RecordFailure(FileError::TooLarge, path, "entries above the size bounds");
     const auto now = IdentityOf(path);
     if (now && (static_cast<std::size_t>(now->size) > MaxAddressBookBytes || now == tooLargeFile))
         return RecordFailure(FileError::TooLarge, path, "address book above the size bounds");

@@ -24,5 +24,10 @@ bool AddressBookWasTooLarge();
 
 // Replaces `adressbuch` by the entries, each followed by CR LF; on failure the old
 // file stays whole. A file found too large, or now above the size bound, is never
-// replaced (TooLarge).
+// replaced, and entries that would make a file above the bounds are never
+// written (TooLarge both).
 FileError SaveAddressBook(const LineTable &entries);
+
+// True when `entries` and one more entry of `length` bytes (cut to 255) still
+// make a file within the bounds, so that it can be saved and loaded again.
+bool AddressBookHasRoomFor(const LineTable &entries, std::size_t length);

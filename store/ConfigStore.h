@@ -3,9 +3,17 @@
 
 #include "platform/files/FileError.h"
 
+#include <cstddef>
+
+// The largest `config` the program reads. A saved one is at most 1031 bytes;
+// a larger file is not one of ours and is left alone.
+constexpr std::size_t MaxConfigBytes = 4096;
+
 // Reads `config` into SettingsRecord. False, with the settings untouched, when
-// the file is missing or cannot be opened for reading and writing.
+// the file is missing, cannot be opened for reading and writing, or is larger
+// than MaxConfigBytes (then LastFileFailure says so).
 bool LoadConfig();
 
-// Writes SettingsRecord to `config`; on failure the old file stays whole.
+// Writes SettingsRecord to `config`; on failure the old file stays whole. A file
+// larger than MaxConfigBytes is never replaced (TooLarge).
 FileError SaveConfig();

@@ -193,3 +193,49 @@ TEST(AddressBook, ALargeBookIsSavedWholeInPieces) {
     ASSERT_EQ(SaveAddressBook(entries), FileError::None);
     EXPECT_EQ(TestDir::Read("adressbuch"), expected);
 }
+
+TEST(AddressBook, EntriesAboveTheBoundsAreNeverSavedAndTheRoomForOneMoreIsKnown) {
+    TestDir dir;
+    TestDir::Write("adressbuch", "0171 Anna\r\n");
+    // Entries of 255 bytes take 257 bytes each in the file; this many leave
+    // room for one more entry of 124 bytes at most.
+    const std::string full(255, 'n');
+    const std::size_t fullEntries = MaxAddressBookBytes / 257;
+    const std::size_t roomLeft = MaxAddressBookBytes - fullEntries * 257 - 2;
+    LineTable large;
+    for (std::size_t i = 0; i < fullEntries; ++i)
+        large.Append(full);
+    LineTable many;
+    for (std::size_t i = 0; i < MaxAddressBookEntries; ++i)
+        many.Append("");
+
+    EXPECT_TRUE(AddressBookHasRoomFor(large, roomLeft));
+    EXPECT_FALSE(AddressBookHasRoomFor(large, roomLeft + 1));
+    EXPECT_FALSE(AddressBookHasRoomFor(many, 0));
+    many.Erase(0);
+    EXPECT_TRUE(AddressBookHasRoomFor(many, 0));
+    EXPECT_TRUE(AddressBookHasRoomFor(LineTable{}, 1000));
+
+    const struct {
+        const char *name;
+        std::string added;
+        LineTable &entries;
+        FileError error;
+    } cases[] = {
+        {"bytes at the bound", std::string(roomLeft, 'x'), large, FileError::None},
+        {"one byte above", "x", large, FileError::TooLarge},
+        {"entries at the bound", "", many, FileError::None},
+        {"one entry above", "", many, FileError::TooLarge},
+    };
+    for (const auto &c : cases) {
+        c.entries.Append(c.added);
+        const std::string before = TestDir::Read("adressbuch");
+        EXPECT_EQ(SaveAddressBook(c.entries), c.error) << c.name;
+        if (c.error == FileError::None) {
+            EXPECT_TRUE(LoadAddressBook().has_value()) << c.name;
+        } else {
+            EXPECT_EQ(TestDir::Read("adressbuch"), before) << c.name;
+        }
+        EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"adressbuch"}) << c.name;
+    }
+}

@@ -166,3 +166,27 @@ TEST_F(ConfigStoreTest, AConfigThatReadsAsAbsentIsNeverReplaced) {
     EXPECT_TRUE(fs::is_fifo("config"));
     EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"config"});
 }
+
+TEST_F(ConfigStoreTest, AConfigAboveTheBoundReadsAsUnreadableAndIsNeverReplaced) {
+    const struct {
+        const char *name;
+        std::uintmax_t size;
+    } cases[] = {{"one byte above", MaxConfigBytes + 1}, {"30 GiB, sparse", 30ull << 30}};
+    for (const auto &c : cases) {
+        TestDir::Write("config", "0171\r\nspool\r\n\r\n\r\nJ\r\n");
+        fs::resize_file("config", c.size);
+        SettingsRecord.SenderNumber = "kept";
+        EXPECT_FALSE(LoadConfig()) << c.name;
+        EXPECT_EQ(SettingsRecord.SenderNumber, ShortString("kept")) << c.name;
+        EXPECT_EQ(SaveConfig(), FileError::TooLarge) << c.name;
+        EXPECT_EQ(fs::file_size("config"), c.size) << c.name;
+        EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"config"}) << c.name;
+    }
+    // At the bound the file loads, and a save replaces it.
+    TestDir::Write("config", "0171\r\nspool\r\n\r\n\r\nJ\r\n");
+    fs::resize_file("config", MaxConfigBytes);
+    ASSERT_TRUE(LoadConfig());
+    EXPECT_EQ(SettingsRecord.SpoolPath, ShortString("spool"));
+    ASSERT_EQ(SaveConfig(), FileError::None);
+    EXPECT_EQ(TestDir::Read("config"), "0171\r\nspool\r\n\r\n\r\nJ\r\n");
+}
