@@ -71,7 +71,7 @@ std::vector<std::string> IncompleteJobs(const std::string &dir) {
     ::_exit(allComplete ? 0 : 1);
 }
 
-class GatewayTest : public ::testing::Test {
+class SpoolReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetSharedState();
@@ -88,7 +88,7 @@ protected:
 
 } // namespace
 
-TEST_F(GatewayTest, APollingGatewayOnlyEverReadsCompleteJobs) {
+TEST_F(SpoolReaderTest, APollingGatewayOnlyEverReadsCompleteJobs) {
     const pid_t gateway = ::fork();
     ASSERT_GE(gateway, 0);
     if (gateway == 0)
@@ -118,7 +118,7 @@ TEST_F(GatewayTest, APollingGatewayOnlyEverReadsCompleteJobs) {
     EXPECT_EQ(messages.size(), 1000u);
 }
 
-TEST_F(GatewayTest, AWriterKilledAtAnyMomentLeavesNoIncompleteJob) {
+TEST_F(SpoolReaderTest, AWriterKilledAtAnyMomentLeavesNoIncompleteJob) {
     std::mt19937 moments(20261216);
     std::uniform_int_distribution<int> microseconds(0, 3000);
     constexpr int rounds = 60;
