@@ -1,5 +1,8 @@
 #pragma once
 // The state that the windows and the file modules share for the whole run.
+// The windows (forms/) fill and read it, and the store's modules (store/) read
+// and write it too: the one place where a lower layer reaches up into app/, so
+// it is built as a library of its own below the store.
 // Everything starts empty, false or null; the main window's create handler fills
 // the settings.
 

@@ -2,7 +2,7 @@
 // install: export_icon <directory> writes quirlpost.svg (each run of pixels a
 // crisp rectangle) and quirlpost-<N>.png for every size N of ProgramIconSizes.
 
-#include "forms/ProgramIcon.h"
+#include "platform/widgets/ProgramIcon.h"
 
 #include <QColor>
 #include <QDir>
