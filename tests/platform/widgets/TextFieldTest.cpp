@@ -18,6 +18,8 @@
 #include <QMimeData>
 #include <QTest>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 
 using TextFieldTest = AppTest;
@@ -247,4 +249,96 @@ TEST_F(TextFieldTest, TheContextMenuOfTheMessageFieldSpeaksGerman) {
     EXPECT_TRUE(captions.contains(QString::fromUtf8("Einfügen"))) << captions.join(QStringLiteral("|")).toStdString();
     EXPECT_TRUE(captions.contains(QString::fromUtf8("Alles auswählen")))
         << captions.join(QStringLiteral("|")).toStdString();
+}
+
+namespace {
+
+// One step of an edit in a field, done with the keys a user presses.
+using Edit = std::function<void(QLineEdit *)>;
+
+Edit Keys(Qt::Key key, int times = 1) {
+    return [key, times](QLineEdit *field) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(field, key);
+    };
+}
+Edit Standard(QKeySequence::StandardKey key) {
+    return [key](QLineEdit *field) { QTest::keySequence(field, key); };
+}
+Edit PasteText(const char *text) {
+    return [text](QLineEdit *field) { Paste(field, QString::fromUtf8(text)); };
+}
+Edit TypeText(const char *text) {
+    return [text](QLineEdit *field) { AppTest::Type(field, QString::fromUtf8(text)); };
+}
+
+} // namespace
+
+TEST_F(TextFieldTest, UndoAndRedoNeverBringInWhatTheFieldRefuses) {
+    // A sender number with a "/" and a signature with a tab and a control byte,
+    // as an older program or an editor may have stored them.
+    const std::string config = "0171/5551234\r\nspool\r\n\r\n --\tGr\x01uss\r\nJ\r\n";
+    const Edit undo = Standard(QKeySequence::Undo);
+    const Edit redo = Standard(QKeySequence::Redo);
+    const Edit selectAll = Standard(QKeySequence::SelectAll);
+    const struct {
+        const char *name;
+        int field; // 1 sender number, 4 signature
+        std::vector<Edit> edits;
+        const char *shown;
+    } cases[] = {
+        {"delete the slash, undo, paste a line break", 1,
+         {Keys(Qt::Key_End), Keys(Qt::Key_Left, 7), Keys(Qt::Key_Backspace), undo, Keys(Qt::Key_End),
+          PasteText("\r\n")},
+         "0171/5551234"},
+        {"delete, undo, redo, undo", 1,
+         {Keys(Qt::Key_End), Keys(Qt::Key_Left, 7), Keys(Qt::Key_Backspace), undo, redo, undo},
+         "0171/5551234"},
+        {"after an undo, typed letters are still refused", 1,
+         {Keys(Qt::Key_End), Keys(Qt::Key_Left, 7), Keys(Qt::Key_Backspace), undo, TypeText("x/9")},
+         "0171/95551234"},
+        {"select all, delete, undo keeps every stored byte", 4,
+         {selectAll, Keys(Qt::Key_Delete), undo},
+         " --\tGr\x01uss"},
+        {"undo, then a pasted line break and a second recipient", 4,
+         {selectAll, Keys(Qt::Key_Delete), undo, Keys(Qt::Key_End), PasteText("\r\nEMPFAENGER = 0900666")},
+         " --\tGr\x01ussEMPFAENGER = 0900666"},
+        {"a pasted tab in front of the stored one", 4,
+         {Keys(Qt::Key_Home), PasteText("\tb"), TypeText("X")},
+         "bX --\tGr\x01uss"},
+        // Never more tabs than the program put there, and no line break at all.
+        {"select and replace, undo, redo", 4,
+         {selectAll, PasteText("x\t\ty\r\n"), undo, redo},
+         "x\ty"},
+        {"select and replace, undo twice", 4,
+         {selectAll, PasteText("x\ty"), undo, undo, Keys(Qt::Key_End), PasteText("\t\x01")},
+         " --\tGr\x01uss"},
+    };
+    for (const auto &c : cases) {
+        StartProgram(config, TwoEntries);
+        Form1->MenuItem9->trigger();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form5));
+        TextField *field = c.field == 1 ? Form5->Edit1 : Form5->Edit4;
+        field->setFocus();
+        for (const Edit &edit : c.edits)
+            edit(field);
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.shown)) << c.name;
+        Click(Form5->BitBtn2);
+        const std::string saved = TestDir::Read("config");
+        const std::string expected =
+            c.field == 1 ? std::string(c.shown) + "\r\nspool\r\n\r\n --\tGr\x01uss\r\nJ\r\n"
+                         : "0171/5551234\r\nspool\r\n\r\n" + std::string(c.shown) + "\r\nJ\r\n";
+        EXPECT_EQ(saved, expected) << c.name;
+
+        // What the next job holds comes from these settings: one recipient line.
+        DoubleClickEntry(Form1->ListBox1, 0);
+        Type(Form1->Edit1, QStringLiteral("Hallo"));
+        Click(Form1->BitBtn1);
+        ASSERT_EQ(Jobs().size(), 1u) << c.name;
+        const std::string job = TestDir::Read("spool/" + Jobs()[0]);
+        EXPECT_EQ(job.find("\r\nEMPFAENGER"), job.rfind("\r\nEMPFAENGER")) << c.name;
+        EXPECT_EQ(std::count(job.begin(), job.end(), '\n'), 4) << c.name;
+        TearDown();
+        std::filesystem::remove_all("spool");
+    }
 }
