@@ -1,24 +1,22 @@
 #include "store/AddressBook.h"
 
+#include "platform/files/FileIdentity.h"
 #include "platform/files/HostPath.h"
+#include "platform/files/SafeFile.h"
 #include "platform/files/TextFile.h"
 #include "store/FileHelpers.h"
 
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const ShortString AddressBookName = "adressbuch";
 
-// The file that the last load found too large, known by where it lives, its
-// size and its last change, so that only that very file is kept from a save.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-};
+// The file that the last load found too large, so that only that very file is
+// kept from a save.
 std::optional<FileIdentity> tooLargeFile;
 
 // The entries of the file as last read or saved, with the file they came from:
@@ -30,22 +28,21 @@ struct Loaded {
 };
 std::optional<Loaded> lastLoaded;
 
-std::optional<FileIdentity> IdentityOf(const std::string &path) {
+// A file changed within the last moments may change again within the same tick
+// of the file system's clock, unseen by its identity; its entries are never
+// handed out again unread, whether this program read or wrote them.
+void Remember(const FileIdentity &file, const LineTable &entries) {
+    if (file.modified.tv_sec + 2 < std::time(nullptr))
+        lastLoaded = Loaded{file, entries};
+    else
+        lastLoaded.reset();
+}
+
+std::optional<FileIdentity> IdentityAt(const std::string &path) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0)
         return std::nullopt;
-    return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-}
-
-bool operator==(const FileIdentity &a, const FileIdentity &b) {
-    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-           a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
-}
-
-std::optional<LineTable> TooLarge(const std::string &path) {
-    tooLargeFile = IdentityOf(path);
-    RecordFailure(FileError::TooLarge, path, "more than 40 MiB or 1000000 entries");
-    return std::nullopt;
+    return IdentityOf(info);
 }
 
 // The size of the file that holds `entries`: each one followed by CR LF.
@@ -60,32 +57,67 @@ bool WithinBounds(std::size_t entries, std::size_t bytes) {
     return entries <= MaxAddressBookEntries && bytes <= MaxAddressBookBytes;
 }
 
+// What reading the book found.
+struct Book {
+    FileError error = FileError::None; // TooLarge, or Other when it could not be read
+    bool missing = false;
+    LineTable entries;
+    FileIdentity file; // of the descriptor the entries were read from, after reading
+};
+
+Book TooLarge(const std::string &path, const FileIdentity &file) {
+    tooLargeFile = file;
+    RecordFailure(FileError::TooLarge, path, "more than 40 MiB or 1000000 entries");
+    return Book{FileError::TooLarge, false, {}, file};
+}
+
+Book ReadBook(const std::string &path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        Book book;
+        book.missing = errno == ENOENT;
+        book.error = book.missing ? FileError::None : RecordFailure(FileError::Other, path, "cannot be read");
+        return book;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Book{RecordFailure(FileError::NotRegularFile, path, "not a regular file"), false, {}, {}};
+    }
+    const FileIdentity opened = IdentityOf(info);
+    if (lastLoaded && lastLoaded->file == opened) {
+        ::close(fd);
+        return Book{FileError::None, false, lastLoaded->entries, opened};
+    }
+    if (static_cast<std::size_t>(info.st_size) > MaxAddressBookBytes) {
+        ::close(fd);
+        return TooLarge(path, opened);
+    }
+    auto content = ReadOpenFile(fd, MaxAddressBookBytes);
+    const bool described = ::fstat(fd, &info) == 0;
+    ::close(fd);
+    if (!content || !described)
+        return Book{RecordFailure(FileError::Other, path, "cannot be read"), false, {}, {}};
+    const FileIdentity read = IdentityOf(info);
+    if (content->size > MaxAddressBookBytes)
+        return TooLarge(path, read);
+    LineTable entries = ReadAllLines(std::move(*content), CtrlZ::EndsLine, MaxAddressBookEntries);
+    if (entries.size() > MaxAddressBookEntries)
+        return TooLarge(path, read);
+    Remember(read, entries);
+    return Book{FileError::None, false, std::move(entries), read};
+}
+
 } // namespace
 
 std::optional<LineTable> LoadAddressBook() {
     tooLargeFile.reset();
     if (!FileExists(AddressBookName))
         return std::nullopt;
-    const std::string path = HostPath(AddressBookName);
-    const auto identity = IdentityOf(path);
-    if (identity && lastLoaded && lastLoaded->file == *identity)
-        return lastLoaded->entries;
-    if (identity && static_cast<std::size_t>(identity->size) > MaxAddressBookBytes)
-        return TooLarge(path);
-    auto content = ReadFileRaw(path, MaxAddressBookBytes);
-    if (!content)
+    Book book = ReadBook(HostPath(AddressBookName));
+    if (book.error != FileError::None || book.missing)
         return std::nullopt;
-    if (content->size > MaxAddressBookBytes)
-        return TooLarge(path);
-    LineTable entries = ReadAllLines(std::move(*content), CtrlZ::EndsLine, MaxAddressBookEntries);
-    if (entries.size() > MaxAddressBookEntries)
-        return TooLarge(path);
-    // A file changed within the last moments may change again within the same
-    // tick of the file system's clock, unseen by its identity; such a file is
-    // read again next time.
-    if (identity && identity->modified.tv_sec + 2 < std::time(nullptr))
-        lastLoaded = Loaded{*identity, entries};
-    return entries;
+    return std::move(book.entries);
 }
 
 bool AddressBookWasTooLarge() { return tooLargeFile.has_value(); }
@@ -99,14 +131,19 @@ FileError SaveAddressBook(const LineTable &entries) {
     const std::string path = HostPath(AddressBookName);
     if (!WithinBounds(entries.size(), FileBytes(entries)))
         return RecordFailure(FileError::TooLarge, path, "entries above the size bounds");
-    const auto now = IdentityOf(path);
+    const std::string target = FinalTarget(path);
+    const auto now = IdentityAt(target);
     if (now && (static_cast<std::size_t>(now->size) > MaxAddressBookBytes || now == tooLargeFile))
-        return RecordFailure(FileError::TooLarge, path, "address book above the size bounds");
-    const FileError saved = ReplaceFileSafely(path, LinesContent(entries));
+        return RecordFailure(FileError::TooLarge, target, "address book above the size bounds");
+    const FileError replaceable = CheckReplaceable(target);
+    if (replaceable != FileError::None)
+        return replaceable;
+    StagedFile staged;
+    FileError saved = staged.Write(DirectoryOf(target), LinesContent(entries), target);
+    if (saved == FileError::None)
+        saved = staged.Replace(target);
     // The file now holds exactly these entries, which reading it back gives.
-    if (saved == FileError::None) {
-        if (const auto identity = IdentityOf(path))
-            lastLoaded = Loaded{*identity, entries};
-    }
+    if (saved == FileError::None)
+        Remember(staged.Identity(), entries);
     return saved;
 }

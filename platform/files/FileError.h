@@ -15,12 +15,15 @@ enum class FileError {
     TooLarge,      // a file too large to load, which is therefore never replaced
     NoSpoolPath,   // no directory for jobs is set
     PathTooLong,   // directory and job name do not fit into 255 bytes
+    OwnerNotKept,  // a new file could not get the owner and group of the old one
+    AttributesNotKept, // nor its access control list or user attributes
+    HardLinked,    // the file has further names, which a replacement would cut off
     Other
 };
 
 FileError FileErrorFromErrno(int error);
 
-// The path and the system's reason of the last failure that a function of this
+// The path and the system's reason of the last failure that a function of
 // the file layer (or a caller through RecordFailure) returned.
 struct FileFailure {
     std::string path;

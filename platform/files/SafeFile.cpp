@@ -1,5 +1,7 @@
 #include "platform/files/SafeFile.h"
 
+#include "platform/files/KeepMetadata.h"
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -25,28 +27,7 @@ FileError FailFromErrno(const std::string &path) {
     return Fail(FileErrorFromErrno(error), path, error);
 }
 
-std::string DirectoryOf(const std::string &path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 const char *DirectoryName(const std::string &dir) { return dir.empty() ? "." : dir.c_str(); }
-
-// Follows symbolic links from `path` to the name of the file they lead to.
-std::string FinalTarget(std::string path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat info;
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return path;
-        std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
-        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n < 0)
-            return path;
-        target.resize(static_cast<std::size_t>(n));
-        path = (!target.empty() && target[0] == '/') ? target : DirectoryOf(path) + target;
-    }
-    return path;
-}
 
 std::string RandomSuffix() {
     static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -126,10 +107,7 @@ bool MayReplace(const std::string &path, const struct stat &info) {
 
 } // namespace
 
-StagedFile::~StagedFile() {
-    if (!tempPath_.empty())
-        ::unlink(tempPath_.c_str());
-}
+StagedFile::~StagedFile() { Discard(); }
 
 FileError StagedFile::Write(const std::string &dir, std::string_view bytes,
                             const std::string &like) {
@@ -139,10 +117,15 @@ FileError StagedFile::Write(const std::string &dir, std::string_view bytes,
 FileError StagedFile::Write(const std::string &dir, const Content &content,
                             const std::string &like) {
     RemoveStaleTemporaries(dir);
+    struct stat old;
+    const bool replacing = !like.empty() && ::stat(like.c_str(), &old) == 0;
     int fd = -1;
+    // A file that replaces another is readable by this user alone until it has
+    // the old file's owner and mode; a new file gets the usual mode at once.
+    const mode_t mode = replacing ? 0600 : 0666;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         tempPath_ = dir + TempPrefix + RandomSuffix();
-        fd = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        fd = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -151,15 +134,11 @@ FileError StagedFile::Write(const std::string &dir, const Content &content,
         tempPath_.clear();
         return Fail(FileErrorFromErrno(error), DirectoryName(dir), error);
     }
-    struct stat old;
-    if (!like.empty() && ::stat(like.c_str(), &old) == 0) {
-        // Owner and group first: changing them clears the set-id bits that the
-        // mode then restores. Only root may give a file away; others try the
-        // group alone, and where that is not allowed either the file stays theirs.
-        [[maybe_unused]] const bool owned =
-            ::fchown(fd, old.st_uid, old.st_gid) == 0 ||
-            ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
-        ::fchmod(fd, old.st_mode & 07777);
+    const FileError kept = replacing ? TakeOverMetadata(fd, like, old) : FileError::None;
+    if (kept != FileError::None) {
+        ::close(fd);
+        Discard();
+        return kept;
     }
     // A content that stops without a failed write has not been written whole:
     // that is a failure too, whatever errno holds.
@@ -172,17 +151,25 @@ FileError StagedFile::Write(const std::string &dir, const Content &content,
     });
     if (whole && ::fsync(fd) != 0)
         error = errno;
+    struct stat written;
+    if (whole && error == 0 && ::fstat(fd, &written) == 0)
+        identity_ = IdentityOf(written);
     if (::close(fd) != 0 && whole && error == 0)
         error = errno;
     if (whole && error == 0)
         return FileError::None;
     // A temporary file that will never get its name goes at once.
     const std::string failedPath = tempPath_;
-    ::unlink(tempPath_.c_str());
-    tempPath_.clear();
+    Discard();
     if (error == 0)
         return RecordFailure(FileError::Other, failedPath, "content stopped before its end");
     return Fail(FileErrorFromErrno(error), failedPath, error);
+}
+
+void StagedFile::Discard() {
+    if (!tempPath_.empty())
+        ::unlink(tempPath_.c_str());
+    tempPath_.clear();
 }
 
 FileError StagedFile::PublishNew(const std::string &path) {
@@ -207,21 +194,60 @@ FileError StagedFile::Replace(const std::string &path) {
     return FileError::None;
 }
 
+FileError StagedFile::Exchange(const std::string &path) {
+    if (::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return FailFromErrno(path);
+        return Replace(path);
+    }
+    // The temporary name now holds the file that stood at `path`.
+    SyncDirectoryOf(path);
+    return FileError::None;
+}
+
+std::string DirectoryOf(const std::string &path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FinalTarget(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0)
+            return path;
+        target.resize(static_cast<std::size_t>(n));
+        path = (!target.empty() && target[0] == '/') ? target : DirectoryOf(path) + target;
+    }
+    return path;
+}
+
+FileError CheckReplaceable(const std::string &target) {
+    struct stat info;
+    if (::stat(target.c_str(), &info) != 0)
+        return errno == ENOENT ? FileError::None : FailFromErrno(target);
+    if (!S_ISREG(info.st_mode))
+        return RecordFailure(FileError::NotRegularFile, target, "not a regular file");
+    if (!MayReplace(target, info))
+        return RecordFailure(FileError::ReadOnly, target, "not writable or not readable");
+    // A new file under this name would leave the other names with the old content.
+    if (info.st_nlink > 1)
+        return RecordFailure(FileError::HardLinked, target, "more than one hard link");
+    return FileError::None;
+}
+
 FileError ReplaceFileSafely(const std::string &path, std::string_view bytes) {
     return ReplaceFileSafely(path, [bytes](const auto &write) { return write(bytes); });
 }
 
 FileError ReplaceFileSafely(const std::string &path, const Content &content) {
     const std::string target = FinalTarget(path);
-    struct stat info;
-    if (::stat(target.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode))
-            return RecordFailure(FileError::NotRegularFile, target, "not a regular file");
-        if (!MayReplace(target, info))
-            return RecordFailure(FileError::ReadOnly, target, "not writable or not readable");
-    } else if (errno != ENOENT) {
-        return FailFromErrno(target);
-    }
+    const FileError replaceable = CheckReplaceable(target);
+    if (replaceable != FileError::None)
+        return replaceable;
     StagedFile staged;
     const FileError written = staged.Write(DirectoryOf(target), content, target);
     return written != FileError::None ? written : staged.Replace(target);

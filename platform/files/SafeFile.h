@@ -5,6 +5,7 @@
 // survives a power cut.
 
 #include "platform/files/FileError.h"
+#include "platform/files/FileIdentity.h"
 
 #include <functional>
 #include <string>
@@ -24,10 +25,13 @@ public:
     ~StagedFile();
 
     // Writes and flushes `bytes` into a new temporary file in `dir` ("" is the
-    // current directory, otherwise it ends in '/'). `like` names a file whose
-    // permission bits, owner and group the new file takes over, where it exists
-    // and the process may set them. Temporary files of this program in `dir`
-    // that are more than an hour old are removed first: their writer was killed.
+    // current directory, otherwise it ends in '/'). `like` names a file whose owner, group, access control list,
+    // user attributes and permission bits the new file takes over, in that
+    // order, where it exists; till then the new file is readable by this user
+    // alone (OwnerNotKept, AttributesNotKept when that fails; nothing is
+    // written then). Without such a file the mode is 0666 less the umask. Temporary files of this program in `dir` that
+    // are more than an hour old are removed first: their writer was killed. A
+    // failed write removes its temporary file at once.
     FileError Write(const std::string &dir, std::string_view bytes,
                     const std::string &like = std::string());
     FileError Write(const std::string &dir, const Content &content,
@@ -40,14 +44,40 @@ public:
     // Gives the file the name `path`, replacing what was there in one step.
     FileError Replace(const std::string &path);
 
+    // Swaps the file with the one at `path` in one step, so that nothing else
+    // can slip in between: afterwards Path() names the file that stood there,
+    // to be looked at, until this object goes. Where the file system cannot
+    // swap, replaces as Replace does, and Path() is empty.
+    FileError Exchange(const std::string &path);
+
+    // The temporary name, empty once the file has its final name.
+    const std::string &Path() const { return tempPath_; }
+
+    // The written file as it was before it got its name, from its descriptor.
+    const FileIdentity &Identity() const { return identity_; }
+
 private:
+    void Discard();
+
     std::string tempPath_;
+    FileIdentity identity_;
 };
+
+// The directory part of `path` with its trailing '/', or "" for none.
+std::string DirectoryOf(const std::string &path);
+
+// Follows symbolic links from `path` to the name of the file they lead to.
+std::string FinalTarget(std::string path);
+
+// None when a file may be put at `target` (no symbolic links followed): nothing
+// is there, or a regular file with a single name that this user may read and
+// write. Otherwise NotRegularFile, ReadOnly or HardLinked.
+FileError CheckReplaceable(const std::string &target);
 
 // Replaces the file at `path` with `bytes` in one step; when `path` is a symbolic
 // link, the file it leads to is replaced and the link stays. An existing file is
-// replaced only when it is a regular file that this user may read and write
-// (ReadOnly, NotRegularFile otherwise). On failure the old file is unchanged.
+// replaced only as CheckReplaceable allows, and the new one keeps what it had
+// (see StagedFile::Write). On failure the old file is unchanged.
 FileError ReplaceFileSafely(const std::string &path, std::string_view bytes);
 FileError ReplaceFileSafely(const std::string &path, const Content &content);
 

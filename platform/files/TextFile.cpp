@@ -110,10 +110,7 @@ Content LinesContent(const LineTable &lines) {
     };
 }
 
-std::optional<ReadBytes> ReadFileRaw(const std::string &hostPath, std::size_t maxBytes) {
-    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
+std::optional<ReadBytes> ReadOpenFile(int fd, std::size_t maxBytes) {
     // Reads straight into the buffer, which grows when the file is longer than
     // its size said, up to one byte past the limit.
     const std::size_t cap = maxBytes + 1;
@@ -128,14 +125,20 @@ std::optional<ReadBytes> ReadFileRaw(const std::string &hostPath, std::size_t ma
         const ssize_t n = ::read(fd, bytes.data() + bytes.size, bytes.capacity() - bytes.size);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            ::close(fd);
+        if (n < 0)
             return std::nullopt;
-        }
         if (n == 0)
             break;
         bytes.size += static_cast<std::size_t>(n);
     }
+    return bytes;
+}
+
+std::optional<ReadBytes> ReadFileRaw(const std::string &hostPath, std::size_t maxBytes) {
+    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    auto bytes = ReadOpenFile(fd, maxBytes);
     ::close(fd);
     return bytes;
 }

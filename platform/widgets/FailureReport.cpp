@@ -31,6 +31,12 @@ const char *Cause(FileError error) {
         return "SENDEN-Path fehlt";
     case FileError::PathTooLong:
         return "Pfad zu lang";
+    case FileError::OwnerNotKept:
+        return "Datei gehört anderem Benutzer";
+    case FileError::AttributesNotKept:
+        return "Zugriffsrechte nicht übertragbar";
+    case FileError::HardLinked:
+        return "Datei hat weitere harte Links";
     case FileError::None:
     case FileError::Other:
         break;

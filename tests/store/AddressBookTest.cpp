@@ -164,13 +164,14 @@ TEST(AddressBook, AnUnchangedFileIsReadOnceAndItsEntriesAreShared) {
     ASSERT_TRUE(changed);
     EXPECT_EQ(Strings(*changed), std::vector<std::string>{"0173 Cara"});
 
-    // Saved by the program: the saved entries are what a load gives, unread.
+    // Saved by the program just now: as fresh as any file changed within the
+    // last moments, so it is read again.
     LineTable edited = *changed;
     edited.Append("0174 Dora");
     ASSERT_EQ(SaveAddressBook(edited), FileError::None);
     const auto reloaded = LoadAddressBook();
     ASSERT_TRUE(reloaded);
-    EXPECT_EQ(reloaded->Buffer().data(), changed->Buffer().data());
+    EXPECT_NE(reloaded->Buffer().data(), changed->Buffer().data());
     EXPECT_EQ(Strings(*reloaded), (std::vector<std::string>{"0173 Cara", "0174 Dora"}));
     EXPECT_EQ(TestDir::Read("adressbuch"), "0173 Cara\r\n0174 Dora\r\n");
 

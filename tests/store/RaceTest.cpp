@@ -1,0 +1,91 @@
+// Races forced at the exact moment another process could step in, through the
+// hooks in SystemCallHooks.
+
+#include "store/AddressBook.h"
+
+#include "SystemCallHooks.h"
+#include "support/TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+std::vector<std::string> Strings(const LineTable &lines) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        out.push_back(std::string(lines[i]));
+    return out;
+}
+
+// A file dated back an hour, so that it counts as settled.
+void WriteSettled(const char *name, const std::string &bytes) {
+    TestDir::Write(name, bytes);
+    const timespec when{::time(nullptr) - 3600, 0};
+    const timespec times[2] = {when, when};
+    ::utimensat(AT_FDCWD, name, times, 0);
+}
+
+class Race : public ::testing::Test {
+protected:
+    void TearDown() override { SystemCallHooks::Clear(); }
+    TestDir dir;
+};
+
+} // namespace
+
+TEST_F(Race, AFileThatReplacesASavedBookRightAfterItsRenameIsReadAsItIs) {
+    WriteSettled("other", "0172 Bernd\r\n");
+    bool replaced = false;
+    SystemCallHooks::afterRename = [&](const std::string &to) {
+        replaced = to == "adressbuch" && std::rename("other", "adressbuch") == 0;
+    };
+    ASSERT_EQ(SaveAddressBook({"0171 Anna"}), FileError::None);
+    ASSERT_TRUE(replaced);
+    const auto loaded = LoadAddressBook();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(Strings(*loaded), std::vector<std::string>{"0172 Bernd"});
+}
+
+TEST_F(Race, AFileReplacedRightBeforeItIsReadIsNeverTakenForTheOneBefore) {
+    WriteSettled("adressbuch", "0171 Anna\r\n");
+    WriteSettled("other", "0172 Bernd\r\n");
+    bool replaced = false;
+    SystemCallHooks::beforeReadOpen = [&](const std::string &path) {
+        replaced = path == "adressbuch" && std::rename("adressbuch", "aside") == 0 &&
+                   std::rename("other", "adressbuch") == 0;
+    };
+    const auto first = LoadAddressBook();
+    ASSERT_TRUE(replaced);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Strings(*first), std::vector<std::string>{"0172 Bernd"});
+
+    // The first file comes back as it was: its own entries are read.
+    ASSERT_EQ(std::rename("aside", "adressbuch"), 0);
+    const auto second = LoadAddressBook();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(Strings(*second), std::vector<std::string>{"0171 Anna"});
+}
+
+TEST_F(Race, TheNewFileIsPrivateUntilItHasTheOldOwnerAndMode) {
+    const mode_t previous = ::umask(0);
+    TestDir::Write("adressbuch", "0171 Anna\r\n");
+    ::chmod("adressbuch", 0640);
+    mode_t seen = 07777;
+    SystemCallHooks::beforeFchown = [&](int fd) {
+        struct stat info;
+        if (::fstat(fd, &info) == 0)
+            seen = info.st_mode & 07777;
+    };
+    const FileError saved = SaveAddressBook({"0172 Bernd"});
+    ::umask(previous);
+    ASSERT_EQ(saved, FileError::None);
+    EXPECT_EQ(seen, 0600u);
+    struct stat info;
+    ASSERT_EQ(::stat("adressbuch", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
