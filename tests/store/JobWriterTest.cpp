@@ -221,3 +221,16 @@ TEST_F(JobWriterTest, ASpoolPathWithoutRoomForEveryJobNameIsRefusedNeverCut) {
     }
     EXPECT_EQ(TestDir::Entries(fits).size(), 50u);
 }
+
+TEST_F(JobWriterTest, ASpoolPathWithUmlautsFindsItsUtf8DirectoryAndKeepsItsStoredBytes) {
+    fs::create_directory("sp\xC3\xBCl");
+    SettingsRecord.SpoolPath = "sp\x81l";
+    ASSERT_EQ(WriteJob(), FileError::None);
+    EXPECT_TRUE(fs::exists("sp\xC3\xBCl/" + JobFileName.bytes()));
+    EXPECT_EQ(SettingsRecord.SpoolPath, ShortString("sp\x81l\\"));
+
+    // A missing one is named in UTF-8 when the failure is reported.
+    SettingsRecord.SpoolPath = "fehlt\x94";
+    EXPECT_EQ(WriteJob(), FileError::NoDirectory);
+    EXPECT_EQ(LastFileFailure().path, "fehlt\xC3\xB6/");
+}
