@@ -18,6 +18,7 @@
 #include "store/AddressBook.h"
 #include "store/ConfigStore.h"
 #include "store/FileHelpers.h"
+#include "store/JobFields.h"
 #include "store/JobWriter.h"
 
 #include <QAccessible>
@@ -203,6 +204,8 @@ void TForm1::Send() {
         SetStatus(QString::fromUtf8("SMS Text oder Adressat fehlt."));
         return;
     }
+    if (RefuseOverlongMessage(this))
+        return;
     MessageText = MessageText + SettingsRecord.Signature;
     if (SettingsRecord.AlwaysSendNow) {
         ScheduleTime = "";
@@ -216,6 +219,15 @@ void TForm1::Send() {
     OpenWindow(Form4);
     Form4->Memo1->appendPlainText(
         ToWidgetText(FromWidgetText(Edit1->text()) + SettingsRecord.Signature));
+}
+
+bool TForm1::RefuseOverlongMessage(QWidget *window) {
+    const std::size_t overrun =
+        MessageOverrun(FromWidgetText(Edit1->text()).size(), SettingsRecord.Signature.size());
+    if (overrun == 0)
+        return false;
+    ReportRefusal(window, QString::fromUtf8("SMS zu lang: %1 Zeichen zu viel").arg(overrun));
+    return true;
 }
 
 void TForm1::BitBtn1OnClick() { Send(); }

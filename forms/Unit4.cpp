@@ -11,6 +11,7 @@
 #include "platform/widgets/TextField.h"
 #include "platform/widgets/WidgetText.h"
 #include "store/FileHelpers.h"
+#include "store/JobFields.h"
 #include "store/JobWriter.h"
 
 #include <QComboBox>
@@ -115,14 +116,22 @@ void TForm4::BitBtn2OnClick() {
         Form1->SetStatus(QString::fromUtf8("SMS Text oder Adressat fehlt."));
         return;
     }
+    if (Form1->RefuseOverlongMessage(this))
+        return;
+    ShortString time;
+    if (RadioButton2->isChecked()) {
+        time = "18:00";
+    } else if (RadioButton3->isChecked()) {
+        const auto chosen =
+            ScheduleTimeOf(FromWidgetText(ComboBox1->currentText()), FromWidgetText(ComboBox2->currentText()));
+        if (!chosen) {
+            ReportRefusal(this, QString::fromUtf8("Uhrzeit ungültig: Stunde 0–23, Minute 0–59"));
+            return;
+        }
+        time = *chosen;
+    }
     MessageText = FromWidgetText(Form1->Edit1->text()) + SettingsRecord.Signature;
-    if (RadioButton1->isChecked())
-        ScheduleTime = "";
-    else if (RadioButton2->isChecked())
-        ScheduleTime = "18:00";
-    else
-        ScheduleTime =
-            FromWidgetText(ComboBox1->currentText()) + ":" + FromWidgetText(ComboBox2->currentText());
+    ScheduleTime = time;
 
     const FileError error = WriteJob();
     if (error != FileError::None) {

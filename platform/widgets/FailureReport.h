@@ -26,6 +26,10 @@ void SetStatusLine(QWidget *mainWindow, std::function<void(const QString &)> sho
 // title (unless it is the main window), and logs it.
 void ReportFailure(QWidget *window, const QString &text);
 
+// An input the program refuses before anything is written: shown like a
+// failure, in the status line and `window`'s title, but not logged.
+void ReportRefusal(QWidget *window, const QString &text);
+
 // Writes the failure line to standard error alone.
 void LogFailure(const QString &text);
 

@@ -139,15 +139,57 @@ TEST_F(MainWindowTest, SendingAtOnceWritesTheJobAndEmptiesTheInputs) {
     EXPECT_FALSE(Form4->isVisible());
 }
 
-TEST_F(MainWindowTest, AFullMessageFieldCutsTheSignatureAway) {
-    StartProgram(SendNowConfig, TwoEntries);
+TEST_F(MainWindowTest, AMessageThatWouldNotFitIntoItsJobLineIsRefusedNotCut) {
+    // The signature " -- Gruss" has 9 characters; "NACHRICHT  = " takes 13.
+    const struct {
+        int typed;
+        int tooMany;
+    } cases[] = {{233, 0}, {234, 1}, {255, 22}};
+    for (const std::string &config : {SendNowConfig, AskTimeConfig}) {
+        for (const auto &c : cases) {
+            const std::string name = std::to_string(c.typed) + (config == SendNowConfig ? " at once" : " timed");
+            StartProgram(config, TwoEntries);
+            DoubleClickEntry(Form1->ListBox1, 1);
+            Type(Form1->Edit1, QString(c.typed, QLatin1Char('z')));
+            Click(Form1->BitBtn1);
+            if (c.tooMany > 0) {
+                EXPECT_EQ(Status(), QStringLiteral("SMS zu lang: %1 Zeichen zu viel").arg(c.tooMany)) << name;
+                EXPECT_TRUE(Jobs().empty()) << name;
+                EXPECT_FALSE(Form4->isVisible()) << name;
+                EXPECT_EQ(Form1->Edit1->text().size(), c.typed) << name;
+                EXPECT_EQ(Form1->ListBox2->Count(), 1) << name;
+            } else {
+                if (config == AskTimeConfig)
+                    Click(Form4->BitBtn2);
+                ASSERT_EQ(Jobs().size(), 1u) << name;
+                EXPECT_EQ(TestDir::Read("spool/" + Jobs()[0]).substr(0, 257),
+                          "NACHRICHT  = " + std::string(233, 'z') + " -- Gruss\r\n")
+                    << name;
+            }
+            TearDown();
+            fs::remove_all("spool");
+        }
+    }
+}
+
+TEST_F(MainWindowTest, AMessageTooLongForANewSignatureIsRefusedInTheSendTimeDialog) {
+    StartProgram(AskTimeConfig, TwoEntries);
     DoubleClickEntry(Form1->ListBox1, 1);
-    Type(Form1->Edit1, QString(255, QLatin1Char('z')));
+    Type(Form1->Edit1, QString(233, QLatin1Char('z')));
     Click(Form1->BitBtn1);
-    EXPECT_EQ(MessageText, ShortString(std::string(255, 'z')));
-    ASSERT_EQ(Jobs().size(), 1u);
-    EXPECT_EQ(TestDir::Read("spool/" + Jobs()[0]).substr(0, 13 + 242 + 2),
-              "NACHRICHT  = " + std::string(242, 'z') + "\r\n");
+    ASSERT_TRUE(Form4->isVisible());
+    // The signature grows by one character while the dialog is open.
+    Form1->MenuItem9->trigger();
+    Form5->Edit4->setFocus();
+    QTest::keyClick(Form5->Edit4, Qt::Key_End);
+    Type(Form5->Edit4, QStringLiteral("!"));
+    Click(Form5->BitBtn2);
+    Click(Form4->BitBtn2);
+    const QString refused = QStringLiteral("SMS zu lang: 1 Zeichen zu viel");
+    EXPECT_EQ(Status(), refused);
+    EXPECT_EQ(Form4->windowTitle(), QString::fromUtf8("Sendebestätigung – ") + refused);
+    EXPECT_TRUE(Jobs().empty());
+    EXPECT_TRUE(Form4->isVisible());
 }
 
 TEST_F(MainWindowTest, AFailedWriteSaysWhyKeepsTheInputsAndCanBeRetried) {

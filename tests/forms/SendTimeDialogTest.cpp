@@ -93,22 +93,15 @@ TEST_F(SendTimeDialogTest, GoWritesTheJobWithTheChosenTime) {
              Type(Form4->ComboBox1->lineEdit(), QStringLiteral("9"));
              Type(Form4->ComboBox2->lineEdit(), QStringLiteral("45"));
          },
-         "9:45"},
-        {"um with empty boxes",
+         "09:45"},
+        {"typed at the edges of the day",
          [] {
              Form4->ComboBox1->lineEdit()->clear();
              Form4->ComboBox2->lineEdit()->clear();
-             Click(Form4->RadioButton3);
+             Type(Form4->ComboBox1->lineEdit(), QStringLiteral("23"));
+             Type(Form4->ComboBox2->lineEdit(), QStringLiteral("59"));
          },
-         ":"},
-        {"minute only",
-         [] {
-             Form4->ComboBox1->lineEdit()->clear();
-             Form4->ComboBox2->lineEdit()->clear();
-             Click(Form4->RadioButton1);
-             PickItem(Form4->ComboBox2, 3);
-         },
-         ":15"},
+         "23:59"},
     };
     for (const auto &c : cases) {
         for (const std::string &job : Jobs())
@@ -246,4 +239,31 @@ TEST_F(SendTimeDialogTest, AFailedGoIsShownInTheDialogsTitleUntilTheNextAction) 
 
     Click(Form4->BitBtn1);
     EXPECT_EQ(Form4->windowTitle(), QString::fromUtf8("Sendebestätigung"));
+}
+
+TEST_F(SendTimeDialogTest, GoRefusesATimeThatIsNoneAndKeepsTheInputs) {
+    const struct {
+        const char *hour;
+        const char *minute;
+    } cases[] = {{"", ""}, {"", "15"}, {"18", ""}, {"99", "00"}, {"24", "00"},
+                 {"12", "60"}, {"x", "30"}, {"1.", "30"}, {"007", "00"}};
+    for (const auto &c : cases) {
+        const std::string name = std::string(c.hour) + ":" + c.minute;
+        Form1->Edit1->clear();
+        Compose(QStringLiteral("Hallo"));
+        Form4->ComboBox1->lineEdit()->clear();
+        Form4->ComboBox2->lineEdit()->clear();
+        Type(Form4->ComboBox1->lineEdit(), QString::fromLatin1(c.hour));
+        Type(Form4->ComboBox2->lineEdit(), QString::fromLatin1(c.minute));
+        Click(Form4->RadioButton3);
+        Click(Form4->BitBtn2);
+        const QString refused = QString::fromUtf8("Uhrzeit ungültig: Stunde 0–23, Minute 0–59");
+        EXPECT_TRUE(Jobs().empty()) << name;
+        EXPECT_EQ(Status(), refused) << name;
+        EXPECT_EQ(Form4->windowTitle(), QString::fromUtf8("Sendebestätigung – ") + refused) << name;
+        EXPECT_TRUE(Form4->isVisible()) << name;
+        EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Hallo")) << name;
+        EXPECT_EQ(Form1->ListBox2->Count(), 1) << name;
+        Click(Form4->BitBtn1);
+    }
 }

@@ -209,13 +209,22 @@ TEST_F(TextFieldTest, TextPastedThroughTheContextMenuNeverAddsALineToAFile) {
     Click(Form1->BitBtn1);
     ASSERT_TRUE(Form4->isVisible());
     PasteThroughContextMenu(Form4->ComboBox1->lineEdit(), QStringLiteral("18\r\nLOG-DATEI = x"));
+    EXPECT_EQ(Form4->ComboBox1->currentText(), QStringLiteral("18LOG-DATEI = x"));
+    // Such an hour is no time at all: no job.
+    Click(Form4->BitBtn2);
+    EXPECT_TRUE(Jobs().empty());
+    Form4->ComboBox1->lineEdit()->clear();
+    PasteThroughContextMenu(Form4->ComboBox1->lineEdit(), QStringLiteral("18\r\n"));
+    PasteThroughContextMenu(Form4->ComboBox2->lineEdit(), QStringLiteral("30\r\nLOG-DATEI = x"));
+    Form4->ComboBox2->lineEdit()->clear();
+    PasteThroughContextMenu(Form4->ComboBox2->lineEdit(), QStringLiteral("\r\n30"));
     Click(Form4->BitBtn2);
     ASSERT_EQ(Jobs().size(), 1u);
     EXPECT_EQ(TestDir::Read("spool/" + Jobs()[0]),
               "NACHRICHT  = HalloEMPFAENGER = 0900666 -- GrussJ\r\n"
               "ABSENDER   = 0171555\r\n"
               "EMPFAENGER = 0172999\r\n"
-              "AB_UHRZEIT = 18LOG-DATEI = x:\r\n");
+              "AB_UHRZEIT = 18:30\r\n");
 }
 
 TEST_F(TextFieldTest, AKeyTheFieldRefusesIsNoChangeAndKeepsTheStatusLine) {
