@@ -17,11 +17,16 @@ AddressList::AddressList(QWidget *parent, int itemHeight)
     static const bool installed = (AddressListAccessible::Install(), true);
     (void)installed;
     setModel(model_);
-    // Rows move or vanish with every change of the entries.
-    const auto forget = [this] { accessibleRows_->Forget(); };
-    connect(model_, &QAbstractItemModel::modelReset, this, forget);
-    connect(model_, &QAbstractItemModel::rowsInserted, this, forget);
-    connect(model_, &QAbstractItemModel::rowsRemoved, this, forget);
+    // Rows move or vanish with every change of the entries: the scroll range
+    // follows, and what is in sight is drawn anew.
+    const auto changed = [this] {
+        accessibleRows_->Forget();
+        updateGeometries();
+        viewport()->update();
+    };
+    connect(model_, &QAbstractItemModel::modelReset, this, changed);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, changed);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabKeyNavigation(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -78,6 +78,8 @@ int AddressListAccessible::indexOfChild(const QAccessibleInterface *child) const
 
 QAccessibleInterface *AddressListAccessible::childAt(int x, int y) const {
     const QPoint inView = List()->viewport()->mapFromGlobal(QPoint(x, y));
+    if (!List()->viewport()->rect().contains(inView))
+        return nullptr;
     const int row = List()->RowAt(inView.y());
     return row >= 0 ? List()->AccessibleRow(row) : nullptr;
 }

@@ -2,8 +2,11 @@
 #include "forms/Unit1.h"
 #include "forms/Unit6.h"
 #include "platform/widgets/AddressList.h"
+#include "platform/widgets/TextField.h"
+#include "platform/widgets/WidgetText.h"
 #include "support/AppFixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
@@ -119,4 +122,55 @@ TEST_F(AddressListTest, TypingInAListJumpsToTheFirstEntryStartingWithTheTypedTex
     QTest::keyClicks(list, QStringLiteral("0171"));
     EXPECT_EQ(list->currentIndex().row(), 0); // wrapped round
     EXPECT_EQ(list->SelectedIndex(), 0);
+}
+
+TEST_F(AddressListTest, EntriesAddedPastTheVisibleRowsCanBeReachedAndDeletedBack) {
+    StartProgram(SendNowConfig, Book(2));
+    Form1->MenuItem2->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form6));
+    AddressList *list = Form6->ListBox1;
+    QScrollBar *bar = list->verticalScrollBar();
+    EXPECT_EQ(bar->maximum(), 0);
+    for (int i = 0; i < 40; ++i) {
+        Type(Form6->Edit1, QString::number(172000 + i));
+        Type(Form6->Edit2, QStringLiteral("Neu"));
+        Click(Form6->BitBtn1);
+    }
+    ASSERT_EQ(list->Count(), 42);
+    // The scroll range covers every row, and End brings the last one into sight.
+    const int rowHeight = list->visualRect(list->model()->index(1, 0)).top() -
+                          list->visualRect(list->model()->index(0, 0)).top();
+    EXPECT_EQ(bar->maximum(), 42 * rowHeight - list->viewport()->height());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(Current(list), 41);
+    EXPECT_TRUE(CurrentInSight(list));
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Deleting back to two entries leaves nothing to scroll into.
+    for (int i = 0; i < 40; ++i) {
+        SelectEntry(list, list->Count() - 1);
+        Click(Form6->BitBtn2);
+    }
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(list->RowAt(0), 0);
+}
+
+TEST_F(AddressListTest, AScreenReaderFindsNoEntryOutsideTheList) {
+    StartProgram(SendNowConfig, Book(1000));
+    AddressList *list = Form1->ListBox1;
+    list->verticalScrollBar()->setValue(700);
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(view, nullptr);
+    const QRect inView = list->viewport()->rect();
+    const QPoint topLeft = list->viewport()->mapToGlobal(inView.topLeft());
+    const QPoint above = topLeft - QPoint(-5, 40);
+    const QPoint left = topLeft + QPoint(-10, 5);
+    EXPECT_EQ(view->childAt(above.x(), above.y()), nullptr);
+    EXPECT_EQ(view->childAt(left.x(), left.y()), nullptr);
+    QAccessibleInterface *first = view->childAt(topLeft.x() + 5, topLeft.y() + 2);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text(QAccessible::Name), ToWidgetText(list->Line(list->RowAt(2))));
 }
