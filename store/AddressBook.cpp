@@ -4,6 +4,7 @@
 #include "platform/files/HostPath.h"
 #include "platform/files/SafeFile.h"
 #include "platform/files/TextFile.h"
+#include "store/AddressBookMerge.h"
 #include "store/FileHelpers.h"
 
 #include <ctime>
@@ -71,7 +72,9 @@ Book TooLarge(const std::string &path, const FileIdentity &file) {
     return Book{FileError::TooLarge, false, {}, file};
 }
 
-Book ReadBook(const std::string &path) {
+// Reads the book at `path`; with `cached`, a file unchanged since it was last
+// read or saved hands out its entries again, and a settled one is remembered.
+Book ReadBook(const std::string &path, bool cached = true) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         Book book;
@@ -85,7 +88,7 @@ Book ReadBook(const std::string &path) {
         return Book{RecordFailure(FileError::NotRegularFile, path, "not a regular file"), false, {}, {}};
     }
     const FileIdentity opened = IdentityOf(info);
-    if (lastLoaded && lastLoaded->file == opened) {
+    if (cached && lastLoaded && lastLoaded->file == opened) {
         ::close(fd);
         return Book{FileError::None, false, lastLoaded->entries, opened};
     }
@@ -104,9 +107,22 @@ Book ReadBook(const std::string &path) {
     LineTable entries = ReadAllLines(std::move(*content), CtrlZ::EndsLine, MaxAddressBookEntries);
     if (entries.size() > MaxAddressBookEntries)
         return TooLarge(path, read);
-    Remember(read, entries);
+    if (cached)
+        Remember(read, entries);
     return Book{FileError::None, false, std::move(entries), read};
 }
+
+// Refuses a file the last load found too large, or one now above the size
+// bound, and one that may not be replaced.
+FileError MayReplaceBook(const std::string &target) {
+    const auto now = IdentityAt(target);
+    if (now && (static_cast<std::size_t>(now->size) > MaxAddressBookBytes || now == tooLargeFile))
+        return RecordFailure(FileError::TooLarge, target, "address book above the size bounds");
+    return CheckReplaceable(target);
+}
+
+// Tries before a file that keeps changing is given up.
+constexpr int MergeTries = 5;
 
 } // namespace
 
@@ -132,10 +148,7 @@ FileError SaveAddressBook(const LineTable &entries) {
     if (!WithinBounds(entries.size(), FileBytes(entries)))
         return RecordFailure(FileError::TooLarge, path, "entries above the size bounds");
     const std::string target = FinalTarget(path);
-    const auto now = IdentityAt(target);
-    if (now && (static_cast<std::size_t>(now->size) > MaxAddressBookBytes || now == tooLargeFile))
-        return RecordFailure(FileError::TooLarge, target, "address book above the size bounds");
-    const FileError replaceable = CheckReplaceable(target);
+    const FileError replaceable = MayReplaceBook(target);
     if (replaceable != FileError::None)
         return replaceable;
     StagedFile staged;
@@ -146,4 +159,68 @@ FileError SaveAddressBook(const LineTable &entries) {
     if (saved == FileError::None)
         Remember(staged.Identity(), entries);
     return saved;
+}
+
+MergedSave SaveAddressBookMerging(const LineTable &base, const LineTable &entries) {
+    const std::string target = FinalTarget(HostPath(AddressBookName));
+    Book current = ReadBook(target);
+    // What stands at the name (nothing when `expected` is empty), and the
+    // entries to merge with; they part only after a swap found a file that
+    // another save had put there.
+    std::optional<FileIdentity> expected;
+    for (int tries = 0; tries < MergeTries;) {
+        if (current.error != FileError::None)
+            return MergedSave{current.error, {}, false};
+        if (!current.missing && !expected)
+            expected = current.file;
+        LineTable merged = MergeAddressBook(base, entries, current.entries);
+        if (!WithinBounds(merged.size(), FileBytes(merged)))
+            return MergedSave{RecordFailure(FileError::TooLarge, target, "entries above the size bounds"), {}, false};
+        const FileError replaceable = MayReplaceBook(target);
+        if (replaceable != FileError::None)
+            return MergedSave{replaceable, {}, false};
+        StagedFile staged;
+        const FileError written = staged.Write(DirectoryOf(target), LinesContent(merged), target);
+        if (written != FileError::None)
+            return MergedSave{written, {}, false};
+
+        // Right before the swap: still the file that was merged with?
+        if (IdentityAt(target) != expected) {
+            ++tries;
+            current = ReadBook(target);
+            expected.reset();
+            continue;
+        }
+        FileError placed = expected ? staged.Exchange(target) : staged.PublishNew(target);
+        if (placed == FileError::NameTaken) {
+            ++tries;
+            current = ReadBook(target);
+            expected.reset();
+            continue;
+        }
+        if (placed != FileError::None)
+            return MergedSave{placed, {}, false};
+        if (expected && !staged.Path().empty()) {
+            // The swap handed over the file that stood at the name. When another
+            // save put it there after the check, it goes back, unchanged, and is
+            // merged with like any other change.
+            Book displaced = ReadBook(staged.Path(), false);
+            if (displaced.error != FileError::None || displaced.file != *expected) {
+                const FileIdentity ours = staged.Identity();
+                placed = staged.Exchange(target);
+                if (placed != FileError::None)
+                    return MergedSave{placed, {}, false};
+                ++tries;
+                current = ReadBook(target);
+                expected.reset();
+                if (staged.Path().empty() || ReadBook(staged.Path(), false).file != ours)
+                    return MergedSave{RecordFailure(FileError::Busy, target, "changed while being replaced"), {}, false};
+                continue;
+            }
+        }
+        Remember(staged.Identity(), merged);
+        const bool tookIn = merged != entries;
+        return MergedSave{FileError::None, std::move(merged), tookIn};
+    }
+    return MergedSave{RecordFailure(FileError::Busy, target, "kept changing"), {}, false};
 }

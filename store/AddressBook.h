@@ -28,6 +28,26 @@ bool AddressBookWasTooLarge();
 // written (TooLarge both).
 FileError SaveAddressBook(const LineTable &entries);
 
+// What a merging save did: the entries the file now holds (on success), and
+// whether they differ from the dialog's, because entries were added or deleted
+// elsewhere since the dialog read the file.
+struct MergedSave {
+    FileError error = FileError::None;
+    LineTable saved;
+    bool tookInChanges = false;
+};
+
+// Saves the dialog's `entries` without dropping what others wrote since the
+// dialog read `base` (its entries as loaded or last saved): reads the file as
+// it is now, keeps entries added there, removes those deleted in the dialog,
+// keeps the file's order and appends the dialog's additions (see
+// MergeAddressBook), then replaces the file in one step. A file that changes
+// between that read and the replacement is merged again; one that a
+// concurrent save put in its place at the very moment is taken in as well, so
+// no save is lost. The same refusals as SaveAddressBook; Busy when the file
+// kept changing through every try.
+MergedSave SaveAddressBookMerging(const LineTable &base, const LineTable &entries);
+
 // True when `entries` and one more entry of `length` bytes (cut to 255) still
 // make a file within the bounds, so that it can be saved and loaded again.
 bool AddressBookHasRoomFor(const LineTable &entries, std::size_t length);

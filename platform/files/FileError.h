@@ -18,6 +18,7 @@ enum class FileError {
     OwnerNotKept,  // a new file could not get the owner and group of the old one
     AttributesNotKept, // nor its access control list or user attributes
     HardLinked,    // the file has further names, which a replacement would cut off
+    Busy,          // the file kept changing while it was being saved
     Other
 };
 

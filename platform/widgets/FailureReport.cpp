@@ -37,6 +37,8 @@ const char *Cause(FileError error) {
         return "Zugriffsrechte nicht übertragbar";
     case FileError::HardLinked:
         return "Datei hat weitere harte Links";
+    case FileError::Busy:
+        return "Datei wird gerade anderswo geändert";
     case FileError::None:
     case FileError::Other:
         break;
@@ -66,14 +68,10 @@ void SetStatusLine(QWidget *mainWindow, std::function<void(const QString &)> sho
     showStatus = std::move(show);
 }
 
-void ReportRefusal(QWidget *window, const QString &text) {
+void ReportFailure(QWidget *window, const QString &text) {
     showStatus(text);
     if (window != reportWindow)
         window->setWindowTitle(DesignCaptionOf(window) + QStringLiteral(" – ") + text);
-}
-
-void ReportFailure(QWidget *window, const QString &text) {
-    ReportRefusal(window, text);
     LogFailure(text);
 }
 

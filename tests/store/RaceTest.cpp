@@ -89,3 +89,23 @@ TEST_F(Race, TheNewFileIsPrivateUntilItHasTheOldOwnerAndMode) {
     ASSERT_EQ(::stat("adressbuch", &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
+
+TEST_F(Race, ASaveThatLandsBetweenTheLastCheckAndTheReplacementIsTakenIn) {
+    TestDir::Write("adressbuch", "0171 Anna\r\n");
+    const LineTable base = *LoadAddressBook();
+    bool replaced = false;
+    SystemCallHooks::beforeRename = [&](const std::string &to) {
+        TestDir::Write("other", "0171 Anna\r\n0172 FromA\r\n");
+        replaced = to == "adressbuch" && std::rename("other", "adressbuch") == 0;
+    };
+    LineTable mine = base;
+    mine.Append("0173 FromB");
+    const MergedSave result = SaveAddressBookMerging(base, mine);
+    ASSERT_TRUE(replaced);
+    ASSERT_EQ(result.error, FileError::None);
+    EXPECT_TRUE(result.tookInChanges);
+    EXPECT_EQ(TestDir::Read("adressbuch"), "0171 Anna\r\n0172 FromA\r\n0173 FromB\r\n");
+    EXPECT_EQ(Strings(result.saved),
+              (std::vector<std::string>{"0171 Anna", "0172 FromA", "0173 FromB"}));
+    EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"adressbuch"});
+}

@@ -8,11 +8,13 @@
 #include <utility>
 
 std::function<void(const std::string &)> SystemCallHooks::beforeReadOpen;
+std::function<void(const std::string &)> SystemCallHooks::beforeRename;
 std::function<void(const std::string &)> SystemCallHooks::afterRename;
 std::function<void(int)> SystemCallHooks::beforeFchown;
 
 void SystemCallHooks::Clear() {
     beforeReadOpen = nullptr;
+    beforeRename = nullptr;
     afterRename = nullptr;
     beforeFchown = nullptr;
 }
@@ -49,6 +51,7 @@ extern "C" int open(const char *path, int flags, ...) {
 }
 
 extern "C" int rename(const char *from, const char *to) {
+    Fire(SystemCallHooks::beforeRename, std::string(to));
     static const auto real = Real<int (*)(const char *, const char *)>("rename");
     const int result = real(from, to);
     if (result == 0)
@@ -57,6 +60,7 @@ extern "C" int rename(const char *from, const char *to) {
 }
 
 extern "C" int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned flags) {
+    Fire(SystemCallHooks::beforeRename, std::string(to));
     static const auto real = Real<int (*)(int, const char *, int, const char *, unsigned)>("renameat2");
     const int result = real(fromDir, from, toDir, to, flags);
     if (result == 0)

@@ -1,0 +1,112 @@
+// Two processes save the address book in one directory, each through the
+// store as its dialog does: no entry that either wrote is lost.
+
+#include "store/AddressBook.h"
+
+#include "support/TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Strings(const LineTable &lines) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        out.push_back(std::string(lines[i]));
+    return out;
+}
+
+// Runs `work` in a child process and gives its exit code.
+template <typename Work> int InChild(Work work) {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(work());
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+// A dialog's life: read the book, then `saves` times add one entry and save,
+// each save starting from what the last one wrote.
+int AddAndSave(const std::string &who, int saves) {
+    auto read = LoadAddressBook();
+    LineTable base = read ? *read : LineTable{};
+    for (int i = 0; i < saves; ++i) {
+        LineTable mine = base;
+        mine.Append(who + " " + std::to_string(i));
+        MergedSave result;
+        do
+            result = SaveAddressBookMerging(base, mine);
+        while (result.error == FileError::Busy);
+        if (result.error != FileError::None)
+            return 1;
+        base = result.saved;
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(ConcurrentSave, AnEntrySavedByAnotherInstanceSinceTheDialogReadTheFileStays) {
+    TestDir dir;
+    TestDir::Write("adressbuch", "0171 Anna\r\n");
+    const LineTable base = *LoadAddressBook();
+
+    ASSERT_EQ(InChild([] {
+                  const LineTable read = *LoadAddressBook();
+                  LineTable entries = read;
+                  entries.Append("0172 FromA");
+                  return SaveAddressBookMerging(read, entries).error == FileError::None ? 0 : 1;
+              }),
+              0);
+
+    LineTable mine = base;
+    mine.Append("0173 FromB");
+    const MergedSave result = SaveAddressBookMerging(base, mine);
+    ASSERT_EQ(result.error, FileError::None);
+    EXPECT_TRUE(result.tookInChanges);
+    EXPECT_EQ(Strings(result.saved),
+              (std::vector<std::string>{"0171 Anna", "0172 FromA", "0173 FromB"}));
+    EXPECT_EQ(TestDir::Read("adressbuch"), "0171 Anna\r\n0172 FromA\r\n0173 FromB\r\n");
+
+    // Saved again with nothing changed elsewhere: the dialog's entries as they are.
+    LineTable next = result.saved;
+    next.Erase(0);
+    const MergedSave again = SaveAddressBookMerging(result.saved, next);
+    ASSERT_EQ(again.error, FileError::None);
+    EXPECT_FALSE(again.tookInChanges);
+    EXPECT_EQ(TestDir::Read("adressbuch"), "0172 FromA\r\n0173 FromB\r\n");
+}
+
+TEST(ConcurrentSave, TwoInstancesSavingAtTheSameTimeLoseNoEntry) {
+    TestDir dir;
+    constexpr int Saves = 40;
+    std::vector<pid_t> children;
+    for (const char *who : {"A", "B"}) {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(AddAndSave(who, Saves));
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const auto loaded = LoadAddressBook();
+    ASSERT_TRUE(loaded);
+    std::vector<std::string> entries = Strings(*loaded);
+    std::sort(entries.begin(), entries.end());
+    std::vector<std::string> expected;
+    for (const char *who : {"A", "B"})
+        for (int i = 0; i < Saves; ++i)
+            expected.push_back(std::string(who) + " " + std::to_string(i));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries, expected);
+}
