@@ -68,10 +68,14 @@ void SetStatusLine(QWidget *mainWindow, std::function<void(const QString &)> sho
     showStatus = std::move(show);
 }
 
-void ReportFailure(QWidget *window, const QString &text) {
+void ReportRefusal(QWidget *window, const QString &text) {
     showStatus(text);
     if (window != reportWindow)
         window->setWindowTitle(DesignCaptionOf(window) + QStringLiteral(" – ") + text);
+}
+
+void ReportFailure(QWidget *window, const QString &text) {
+    ReportRefusal(window, text);
     LogFailure(text);
 }
 
