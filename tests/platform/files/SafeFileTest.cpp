@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -158,5 +162,71 @@ TEST(SafeFile, AContentThatStopsWithoutAFailedWriteIsAFailure) {
     EXPECT_EQ(staged.Write("", stops), FileError::Other);
     EXPECT_EQ(ReplaceFileSafely("data", stops), FileError::Other);
     EXPECT_EQ(TestDir::Read("data"), "old");
+    EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"data"});
+}
+
+TEST(SafeFile, ReplaceKeepsTheAccessControlListAndUserAttributes) {
+    TestDir dir;
+    TestDir::Write("data", "old");
+    ::chmod("data", 0640);
+    if (std::system("setfacl -m u:4242:rw data 2>/dev/null") != 0)
+        GTEST_SKIP() << "no access control lists here";
+    if (::setxattr("data", "user.note", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "no user attributes here";
+    const auto attribute = [](const char *name) {
+        std::string value(256, '\0');
+        const ssize_t size = ::getxattr("data", name, value.data(), value.size());
+        value.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
+        return value;
+    };
+    const std::string acl = attribute("system.posix_acl_access");
+    struct stat before;
+    ASSERT_EQ(::stat("data", &before), 0);
+    ASSERT_FALSE(acl.empty());
+
+    ASSERT_EQ(ReplaceFileSafely("data", "new"), FileError::None);
+    EXPECT_EQ(TestDir::Read("data"), "new");
+    EXPECT_EQ(attribute("system.posix_acl_access"), acl);
+    EXPECT_EQ(attribute("user.note"), "kept");
+    struct stat after;
+    ASSERT_EQ(::stat("data", &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
+TEST(SafeFile, AFileWithFurtherHardLinksIsNotReplaced) {
+    TestDir dir;
+    TestDir::Write("data", "old");
+    ASSERT_EQ(::link("data", "other name"), 0);
+    EXPECT_EQ(ReplaceFileSafely("data", "new"), FileError::HardLinked);
+    EXPECT_EQ(TestDir::Read("data"), "old");
+    EXPECT_TRUE(fs::equivalent("data", "other name"));
+    EXPECT_EQ(TestDir::Entries(), (std::vector<std::string>{"data", "other name"}));
+}
+
+TEST(SafeFile, AFileThatWouldChangeItsOwnerIsNotReplaced) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can play two users";
+    TestDir dir;
+    ::chmod(".", 0777);
+    TestDir::Write("data", "old");
+    ASSERT_EQ(::chown("data", 4343, 4444), 0);
+    ::chmod("data", 0664);
+    // A member of the file's group, not its owner, saves it.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t group = 4444;
+        if (::setgroups(1, &group) != 0 || ::setgid(4444) != 0 || ::setuid(4242) != 0)
+            ::_exit(255);
+        ::_exit(static_cast<int>(ReplaceFileSafely("data", "new")));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(FileError::OwnerNotKept));
+    EXPECT_EQ(TestDir::Read("data"), "old");
+    struct stat info;
+    ASSERT_EQ(::stat("data", &info), 0);
+    EXPECT_EQ(info.st_uid, 4343u);
+    EXPECT_EQ(info.st_gid, 4444u);
     EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"data"});
 }
