@@ -15,11 +15,11 @@
 #include "resources/ExclamationMark.xpm"
 #include "resources/ExitDoor.xpm"
 
-TForm2::TForm2() : QWidget(Form1, Qt::Window) {
+TForm2::TForm2() : QWidget(Form1, Qt::Dialog) {
     // A title bar without system menu, minimise or maximise button; the window's
     // own button closes it.
     SetUpDesignWindow(this, "Form2", Caption("Über Quirlpost"), WindowIcon::PlatformDefault,
-                      Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+                      Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(359, 95);
     // Its own light background with black text, so the labels (the teal version
     // line too) stay readable in a dark desktop theme.

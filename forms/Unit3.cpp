@@ -6,7 +6,7 @@
 #include "platform/widgets/DesignWindow.h"
 #include "platform/widgets/Placement.h"
 
-TForm3::TForm3() : QWidget(Form1, Qt::Window) {
+TForm3::TForm3() : QWidget(Form1, Qt::Dialog) {
     SetUpDesignWindow(this, "Form3", Caption("Hilfe zum Quirlpost"), WindowIcon::PlatformDefault);
     resize(392, 268);
     PlaceOnScreen(this, 603, 426, 400, 300);

@@ -46,7 +46,7 @@ void SetAccessibleName(QComboBox *box, const char *name) {
 
 } // namespace
 
-TForm4::TForm4() : QWidget(Form1, Qt::Window) {
+TForm4::TForm4() : QWidget(Form1, Qt::Dialog) {
     SetUpDesignWindow(this, "Form4", Caption("Sendebestätigung"), WindowIcon::Program);
     resize(358, 177);
     PlaceOnScreen(this, 579, 53, 366, 209);

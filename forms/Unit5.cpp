@@ -27,7 +27,7 @@ QLabel *FieldLabel(QWidget *parent, const char *designName, const char *text) {
 
 } // namespace
 
-TForm5::TForm5() : QWidget(Form1, Qt::Window) {
+TForm5::TForm5() : QWidget(Form1, Qt::Dialog) {
     SetUpDesignWindow(this, "Form5", Caption("Einstellungen"), WindowIcon::Program);
     resize(354, 260);
     PlaceOnScreen(this, 642, 344, 362, 292);

@@ -16,7 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-TForm6::TForm6() : QWidget(Form1, Qt::Window) {
+TForm6::TForm6() : QWidget(Form1, Qt::Dialog) {
     SetUpDesignWindow(this, "Form6", Caption("Adressbuch"), WindowIcon::Program);
     resize(480, 350);
     PlaceOnScreen(this, 419, -26, 488, 382);

@@ -15,10 +15,12 @@ enum class WindowIcon { Program, PlatformDefault };
 
 // Names `window` by its design name and gives it the design's window font, which
 // every control without a font of its own takes whatever the desktop's font is,
-// so that the fixed layout holds; then its caption, its icon and the buttons of
-// its title bar (`flags`).
+// so that the fixed layout holds; then its caption, its icon and its kind and
+// title-bar buttons (`flags`). The secondary windows are dialogs of the main
+// window, which the window manager keeps above it (on X11 only a dialog-type
+// window names its owner); they stay modeless.
 void SetUpDesignWindow(QWidget *window, const char *designName, const QString &caption,
-                       WindowIcon icon, Qt::WindowFlags flags = Qt::Window);
+                       WindowIcon icon, Qt::WindowFlags flags = Qt::Dialog);
 
 // The caption `window` was set up with; it shows it again once a failure shown
 // in its title is dealt with.

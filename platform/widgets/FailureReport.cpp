@@ -32,13 +32,13 @@ const char *Cause(FileError error) {
     case FileError::PathTooLong:
         return "Pfad zu lang";
     case FileError::OwnerNotKept:
-        return "Datei gehört anderem Benutzer";
+        return "fremder Besitzer";
     case FileError::AttributesNotKept:
-        return "Zugriffsrechte nicht übertragbar";
+        return "Rechte nicht haltbar";
     case FileError::HardLinked:
-        return "Datei hat weitere harte Links";
+        return "harte Links";
     case FileError::Busy:
-        return "Datei wird gerade anderswo geändert";
+        return "anderswo geändert";
     case FileError::None:
     case FileError::Other:
         break;
