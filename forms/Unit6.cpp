@@ -75,13 +75,21 @@ void TForm6::ConnectSignals() {
 }
 
 void TForm6::Form6OnCreate() {
-    if (auto entries = LoadAddressBook())
+    if (auto entries = LoadAddressBook()) {
+        loaded_ = *entries;
         ListBox1->SetLines(std::move(*entries));
+    }
 }
 
 void TForm6::BitBtn1OnClick() {
     ClearFailure(this);
-    ListBox1->Append(FromWidgetText(Edit1->text()) + " " + FromWidgetText(Edit2->text()));
+    const ShortString entry = FromWidgetText(Edit1->text()) + " " + FromWidgetText(Edit2->text());
+    // An entry past the bounds would make a file that no start loads again.
+    if (!AddressBookHasRoomFor(ListBox1->Lines(), entry.size())) {
+        ReportRefusal(this, QString::fromUtf8("Adressbuch voll: kein Eintrag mehr"));
+        return;
+    }
+    ListBox1->Append(entry);
     Edit1->clear();
     Edit2->clear();
 }
@@ -95,9 +103,18 @@ void TForm6::BitBtn2OnClick() {
 
 void TForm6::Button1OnClick() {
     ClearFailure(this);
-    const FileError error = SaveAddressBook(ListBox1->Lines());
-    if (error != FileError::None)
-        ReportFailure(this, FailureText("Adressbuch nicht gespeichert", error));
+    MergedSave result = SaveAddressBookMerging(loaded_, ListBox1->Lines());
+    if (result.error != FileError::None) {
+        ReportFailure(this, FailureText("Adressbuch nicht gespeichert", result.error));
+        return;
+    }
+    loaded_ = result.saved;
+    // Entries that others added or deleted in the file since it was read are
+    // shown as the file now holds them.
+    if (result.tookInChanges) {
+        ListBox1->SetLines(std::move(result.saved));
+        Form1->SetStatus(QString::fromUtf8("Adressbuch gespeichert und abgeglichen"));
+    }
 }
 
 void TForm6::Button2OnClick() {

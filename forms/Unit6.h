@@ -4,6 +4,8 @@
 // Checks across all windows: tests/forms/AppearanceTest.cpp, KeyboardTest.cpp
 // and AccessibilityTest.cpp.
 
+#include "platform/files/LineTable.h"
+
 #include <QWidget>
 
 class AddressList;
@@ -34,4 +36,8 @@ private:
     void BitBtn2OnClick();
     void BitBtn1OnClick();
     void Form6OnCreate();
+
+    // The entries as read from the file or last saved there: a save keeps what
+    // others changed in the file since.
+    LineTable loaded_;
 };

@@ -3,6 +3,7 @@
 #include "forms/Unit6.h"
 #include "platform/widgets/AddressList.h"
 #include "platform/widgets/TextField.h"
+#include "store/AddressBook.h"
 #include "support/AppFixture.h"
 
 #include <QAction>
@@ -179,4 +180,52 @@ TEST_F(AddressBookDialogTest, AReadOnlyAddressBookIsNeverReplacedAndTheDialogSay
     // Any next action there gives the dialog its own title back.
     Click(Form6->BitBtn2);
     EXPECT_EQ(Form6->windowTitle(), QStringLiteral("Adressbuch"));
+}
+
+TEST_F(AddressBookDialogTest, SavingKeepsWhatOthersChangedInTheFileSinceTheDialogReadIt) {
+    StartProgram(SendNowConfig, TwoEntries);
+    Form1->MenuItem2->trigger();
+    // Another instance, an editor or a sync tool: one entry added, one deleted.
+    TestDir::Write("adressbuch", "0173888 Bernd\r\n0172 FromA\r\n");
+    Add(QStringLiteral("0173"), QStringLiteral("FromB"));
+    SelectEntry(Form6->ListBox1, 1);
+    Click(Form6->BitBtn2);
+    Click(Form6->Button1);
+
+    const std::vector<std::string> merged{"0172 FromA", "0173 FromB"};
+    EXPECT_EQ(TestDir::Read("adressbuch"), "0172 FromA\r\n0173 FromB\r\n");
+    EXPECT_EQ(Lines(Form6->ListBox1), merged);
+    EXPECT_EQ(Status(), QStringLiteral("Adressbuch gespeichert und abgeglichen"));
+
+    // The next save starts from what was saved: nothing comes back.
+    Add(QStringLiteral("0174"), QStringLiteral("Cara"));
+    Click(Form6->Button1);
+    EXPECT_EQ(TestDir::Read("adressbuch"), "0172 FromA\r\n0173 FromB\r\n0174 Cara\r\n");
+}
+
+TEST_F(AddressBookDialogTest, AddingPastTheEntryBoundIsRefusedAndTheFieldsStay) {
+    std::string full;
+    for (std::size_t i = 0; i < MaxAddressBookEntries; ++i)
+        full += "1\r\n";
+    StartProgram(SendNowConfig, full);
+    Form1->MenuItem2->trigger();
+    ASSERT_EQ(Form6->ListBox1->Count(), static_cast<int>(MaxAddressBookEntries));
+    Type(Form6->Edit1, QStringLiteral("0179"));
+    Type(Form6->Edit2, QStringLiteral("Neu"));
+    Click(Form6->BitBtn1);
+    const QString refused = QStringLiteral("Adressbuch voll: kein Eintrag mehr");
+    EXPECT_EQ(Status(), refused);
+    EXPECT_EQ(Form6->windowTitle(), QString::fromUtf8("Adressbuch – ") + refused);
+    EXPECT_EQ(Form6->ListBox1->Count(), static_cast<int>(MaxAddressBookEntries));
+    EXPECT_EQ(Form6->Edit1->text(), QStringLiteral("0179"));
+    EXPECT_EQ(Form6->Edit2->text(), QStringLiteral("Neu"));
+
+    // One entry fewer makes room for it, and the saved book loads again.
+    SelectEntry(Form6->ListBox1, 0);
+    Click(Form6->BitBtn2);
+    Click(Form6->BitBtn1);
+    Click(Form6->Button1);
+    Click(Form6->Button2);
+    EXPECT_EQ(Form1->ListBox1->Count(), static_cast<int>(MaxAddressBookEntries));
+    EXPECT_EQ(Form1->ListBox1->Line(static_cast<int>(MaxAddressBookEntries) - 1), ShortString("0179 Neu"));
 }

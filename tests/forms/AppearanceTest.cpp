@@ -154,8 +154,9 @@ TEST_F(AppearanceTest, EveryFailureTextFitsIntoTheStatusLine) {
                 << text.toStdString();
         }
     }
-    // The refusals of a message or a send time, at their longest.
-    for (const char *text : {"SMS zu lang: 264 Zeichen zu viel", "Uhrzeit ungültig: Stunde 0–23, Minute 0–59"})
+    // The refusals and notes of the windows, at their longest.
+    for (const char *text : {"SMS zu lang: 264 Zeichen zu viel", "Uhrzeit ungültig: Stunde 0–23, Minute 0–59",
+                             "Adressbuch voll: kein Eintrag mehr", "Adressbuch gespeichert und abgeglichen"})
         EXPECT_LE(status->fontMetrics().horizontalAdvance(QString::fromUtf8(text)), status->width()) << text;
 }
 
