@@ -11,7 +11,7 @@ work=$(mktemp -d)
 program=
 server=
 cleanup() {
-    [ -n "$program" ] && kill "$program" 2>/dev/null
+    [ -n "$program" ] && kill -- -"$program" 2>/dev/null
     [ -n "$server" ] && kill "$server" 2>/dev/null
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -58,8 +58,11 @@ run_entry() {
     local data_home=$1 folder=$2 home=$work/home
     rm -rf "$home"
     mkdir -p "$home"
-    (cd "$home" && exec env -i HOME="$home" PATH="$work/usr/bin:/usr/bin:/bin" DISPLAY="$DISPLAY" \
-        ${data_home:+XDG_DATA_HOME="$data_home"} $exec_line >"$work/log" 2>&1) &
+    # Every desktop session has a session bus; without one, libdbus would start
+    # its own and leave ~/.dbus behind. The run is a process group of its own,
+    # so that ending it ends the bus too.
+    (cd "$home" && exec setsid env -i HOME="$home" PATH="$work/usr/bin:/usr/bin:/bin" DISPLAY="$DISPLAY" \
+        ${data_home:+XDG_DATA_HOME="$data_home"} dbus-run-session -- $exec_line >"$work/log" 2>&1) &
     program=$!
     local window
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quirlpost$' | head -n 1)
@@ -76,7 +79,7 @@ run_entry() {
     xdotool key Tab Tab Tab Tab Tab Tab space
     await "$folder/config"
 
-    kill "$program"
+    kill -- -"$program"
     wait "$program" 2>/dev/null || true
     program=
     [ "$(cat "$folder/config")" = "$(printf '\r\n\r\n\r\n\r\nN\r')" ] || fail "config unerwartet"
