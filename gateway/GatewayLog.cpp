@@ -61,12 +61,20 @@ std::string AppendToLogFile(const std::string &logDir, const ShortString &name, 
     if (!dir)
         return "Protokollverzeichnis " + logDir + ": " + std::strerror(errno);
     const std::string fileName = Cp850ToUtf8(name.bytes());
+    // Looked at before it is opened: opening a device or a FIFO can have
+    // effects of its own, or wait.
+    struct stat status {};
+    if (fstatat(dir.get(), fileName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(status.st_mode))
+            return "die Datei ist ein symbolischer Verweis";
+        if (!S_ISREG(status.st_mode))
+            return "keine gewöhnliche Datei";
+    }
     const FileDescriptor file(openat(dir.get(), fileName.c_str(),
                                      O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                                      0640));
     if (!file)
         return errno == ELOOP ? "die Datei ist ein symbolischer Verweis" : std::strerror(errno);
-    struct stat status {};
     if (fstat(file.get(), &status) != 0)
         return std::strerror(errno);
     if (!S_ISREG(status.st_mode))

@@ -1,0 +1,135 @@
+#include "GammuSmsd.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Value(const std::string &line) {
+    const std::size_t eq = line.find(" = ");
+    return eq == std::string::npos ? std::string() : line.substr(eq + 3);
+}
+
+std::u16string FromHex(const std::string &hex) {
+    std::u16string text;
+    for (std::size_t i = 0; i + 4 <= hex.size(); i += 4)
+        text.push_back(static_cast<char16_t>(std::stoul(hex.substr(i, 4), nullptr, 16)));
+    return text;
+}
+
+// One smsbackup file: the sections [SMSBackup000], [SMSBackup001] ... are the
+// parts. While sending, SMSD appends the whole message again after each part,
+// each time beginning with a "; See" comment, so the last such copy counts.
+SmsdMessage ReadBackup(const fs::path &path) {
+    SmsdMessage message;
+    message.file = path.filename().string();
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("; See ", 0) == 0)
+            lines.clear();
+        lines.push_back(line);
+    }
+    bool inSection = false;
+    for (const std::string &line : lines) {
+        if (!line.empty() && line.front() == '[') {
+            inSection = true;
+            ++message.parts;
+        } else if (inSection && line.rfind("Number = ", 0) == 0) {
+            const std::string quoted = Value(line);
+            message.number = quoted.size() >= 2 ? quoted.substr(1, quoted.size() - 2) : quoted;
+        } else if (inSection && line.rfind("Text", 0) == 0 && line.size() > 6 && std::isdigit(line[4])) {
+            message.text += FromHex(Value(line));
+        } else if (inSection && line.rfind("Coding = ", 0) == 0) {
+            message.unicode = Value(line).rfind("Unicode", 0) == 0;
+        }
+    }
+    return message;
+}
+
+} // namespace
+
+std::u16string Utf16(const std::string &utf8) {
+    std::u16string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : 3;
+        unsigned value = length == 1 ? b : length == 2 ? (b & 0x1F) : (b & 0x0F);
+        for (int k = 1; k < length; ++k)
+            value = (value << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        out.push_back(static_cast<char16_t>(value));
+        i += length;
+    }
+    return out;
+}
+
+GammuSmsd::GammuSmsd(const std::string &dir) : dir_(dir), config_(dir + "/smsdrc") {
+    for (const char *folder : {"", "/phone", "/inbox", "/outbox", "/sent", "/error"})
+        fs::create_directories(dir + folder);
+    std::ofstream(config_) << "[gammu]\nmodel = dummy\nconnection = none\ndevice = " << dir << "/phone\n\n"
+                           << "[smsd]\nservice = files\ninboxpath = " << dir << "/inbox/\noutboxpath = " << dir
+                           << "/outbox/\nsentsmspath = " << dir << "/sent/\nerrorsmspath = " << dir
+                           << "/error/\nlogfile = " << dir << "/smsd.log\ndebuglevel = 0\ncommtimeout = 1\n"
+                           << "sendtimeout = 10\nloopsleep = 1\nPIN = 1234\n";
+}
+
+GammuSmsd::~GammuSmsd() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool GammuSmsd::Installed() {
+    return access("/usr/bin/gammu-smsd", X_OK) == 0 && access("/usr/bin/gammu-smsd-inject", X_OK) == 0;
+}
+
+bool GammuSmsd::Start() {
+    pid_ = fork();
+    if (pid_ == 0) {
+        execl("/usr/bin/gammu-smsd", "gammu-smsd", "-c", config_.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    // Up when its log says the phone is connected.
+    for (int i = 0; i < 100; ++i) {
+        std::ifstream log(Log());
+        std::stringstream text;
+        text << log.rdbuf();
+        if (text.str().find("Starting phone communication") != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+bool GammuSmsd::WaitForSent(std::size_t count, int seconds) const {
+    for (int i = 0; i < seconds * 10; ++i) {
+        if (Messages(Sent()).size() >= count && Messages(Outbox()).empty())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+std::vector<SmsdMessage> GammuSmsd::Messages(const std::string &folder) {
+    std::vector<SmsdMessage> messages;
+    std::vector<fs::path> paths;
+    for (const auto &entry : fs::directory_iterator(folder))
+        paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    for (const auto &path : paths)
+        messages.push_back(ReadBackup(path));
+    return messages;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A Gammu SMSD of the test's own, in a directory of its own: the files service
+// with the dummy phone, so every message that reaches the queue is "sent" by
+// the dummy phone within about a second. The messages in its outbox (the
+// queue) and in its sent folder are read back as number, text, coding and parts.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct SmsdMessage {
+    std::string file;   // the file's name in the folder
+    std::string number;
+    std::u16string text; // all parts joined
+    bool unicode = false;
+    int parts = 0;
+};
+
+class GammuSmsd {
+public:
+    // Makes `dir` with the SMSD configuration "smsdrc" and its folders.
+    explicit GammuSmsd(const std::string &dir);
+    ~GammuSmsd();
+    GammuSmsd(const GammuSmsd &) = delete;
+    GammuSmsd &operator=(const GammuSmsd &) = delete;
+
+    static bool Installed();
+
+    const std::string &Config() const { return config_; }
+    std::string Outbox() const { return dir_ + "/outbox"; }
+    std::string Sent() const { return dir_ + "/sent"; }
+    std::string Log() const { return dir_ + "/smsd.log"; }
+
+    // Starts gammu-smsd; false when it did not come up.
+    bool Start();
+    // Waits up to `seconds` until `count` messages are in the sent folder.
+    bool WaitForSent(std::size_t count, int seconds) const;
+
+    static std::vector<SmsdMessage> Messages(const std::string &folder);
+
+private:
+    std::string dir_;
+    std::string config_;
+    pid_t pid_ = -1;
+};
+
+// UTF-8 as UTF-16, for comparing texts with what SMSD holds.
+std::u16string Utf16(const std::string &utf8);

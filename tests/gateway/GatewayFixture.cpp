@@ -1,0 +1,48 @@
+#include "GatewayFixture.h"
+
+#include "app/SharedState.h"
+#include "platform/files/Random.h"
+#include "store/JobWriter.h"
+#include "support/SharedStateReset.h"
+
+#include <filesystem>
+
+void GatewayFixture::SetUp() {
+    if (!GammuSmsd::Installed())
+        GTEST_SKIP() << "gammu-smsd is not installed (bash scripts/setup gammu gammu-smsd)";
+    spool_ = dir_.Path() + "/spool";
+    std::filesystem::create_directory(spool_);
+    smsd_ = std::make_unique<GammuSmsd>(dir_.Path() + "/smsd");
+    ResetSharedState();
+    RandSeed(static_cast<std::uint32_t>(::testing::UnitTest::GetInstance()->random_seed()) * 7919u + 17u);
+}
+
+std::string GatewayFixture::WriteDesktopJob(const std::string &text, const std::string &recipient,
+                                            const std::string &logFile, const std::string &sendFrom) {
+    SettingsRecord.SpoolPath = spool_;
+    SettingsRecord.SenderNumber = "0815 4711";
+    SettingsRecord.LogFileName = logFile;
+    MessageText = text;
+    Recipient = recipient;
+    ScheduleTime = sendFrom;
+    EXPECT_EQ(WriteJob(), FileError::None);
+    return JobFileName.bytes();
+}
+
+std::vector<std::string> GatewayFixture::Args(std::vector<std::string> extra) const {
+    extra.insert(extra.end(), {"--smsdrc", smsd_->Config(), spool_});
+    return extra;
+}
+
+std::vector<std::string> GatewayFixture::SpoolJobs() const {
+    std::vector<std::string> jobs;
+    for (const std::string &name : TestDir::Entries(spool_))
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".SMS") == 0)
+            jobs.push_back(name);
+    return jobs;
+}
+
+std::vector<std::string> GatewayFixture::Folder(const std::string &name) const {
+    const std::string path = spool_ + "/" + name;
+    return TestDir::Exists(path) ? TestDir::Entries(path) : std::vector<std::string>();
+}

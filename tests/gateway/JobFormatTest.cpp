@@ -1,0 +1,84 @@
+// The job reader on bytes: what the desktop writes reads back as its values;
+// every departure from that layout is refused with a reason.
+
+#include "gateway/JobFormat.h"
+
+#include <gtest/gtest.h>
+
+TEST(JobFormat, ReadsTheFourAndFiveLineJobsAsTheDesktopWritesThem) {
+    const ParsedJob four =
+        ParseJob("NACHRICHT  = Gr\x81\xe1 Gott = ja\r\nABSENDER   = 0815 4711\r\nEMPFAENGER = +49171\r\n"
+                 "AB_UHRZEIT = 18:05\r\n");
+    ASSERT_EQ(four.problem, "");
+    EXPECT_EQ(four.job.message, "Gr\x81\xe1 Gott = ja");
+    EXPECT_EQ(four.job.sender, "0815 4711");
+    EXPECT_EQ(four.job.recipient, "+49171");
+    EXPECT_TRUE(four.job.logFile.empty());
+    ASSERT_TRUE(four.job.sendFrom.has_value());
+    EXPECT_EQ(four.job.sendFrom->hour, 18);
+    EXPECT_EQ(four.job.sendFrom->minute, 5);
+
+    const ParsedJob five = ParseJob("NACHRICHT  =  x \r\nABSENDER   = \r\nEMPFAENGER = 0171\r\n"
+                                    "LOG-DATEI = SMS.LOG\r\nAB_UHRZEIT = \r\n");
+    ASSERT_EQ(five.problem, "");
+    EXPECT_EQ(five.job.message, " x ") << "values are taken byte for byte, blanks included";
+    EXPECT_TRUE(five.job.sender.empty());
+    EXPECT_EQ(five.job.logFile, "SMS.LOG");
+    EXPECT_FALSE(five.job.sendFrom.has_value());
+}
+
+TEST(JobFormat, TheLongestLinesTheDesktopWritesAreRead) {
+    const std::string text(242, 'x');
+    const ParsedJob job = ParseJob("NACHRICHT  = " + text + "\r\nABSENDER   = 1\r\nEMPFAENGER = 2\r\nAB_UHRZEIT = \r\n");
+    ASSERT_EQ(job.problem, "");
+    EXPECT_EQ(job.job.message.bytes(), text);
+    EXPECT_NE(ParseJob("NACHRICHT  = " + text + "x\r\nABSENDER   = 1\r\nEMPFAENGER = 2\r\nAB_UHRZEIT = \r\n").problem,
+              "");
+}
+
+TEST(JobFormat, EveryDepartureFromTheLayoutIsRefusedWithAReason) {
+    const std::string body = "ABSENDER   = 1\r\nEMPFAENGER = 2\r\n";
+    const struct {
+        std::string bytes;
+        const char *reason;
+        bool laidOut;
+    } cases[] = {
+        {"NACHRICHT  = a\r\n" + body + "AB_UHRZEIT = 23:59", "letzte Zeile ohne CR LF", false},
+        {"NACHRICHT  = a\r\n" + body + "AB_UHRZEIT = \n", "nicht CR LF", false},
+        {"NACHRICHT  = a\r" + body + "AB_UHRZEIT = \r\n", "nicht CR LF", false},
+        {"NACHRICHT  = a\r\n" + body, "weniger als vier", false},
+        {"NACHRICHT  = a\r\n" + body + "LOG-DATEI = x\r\nAB_UHRZEIT = \r\nX\r\n", "mehr als fünf", false},
+        {"NACHRICHT = a\r\n" + body + "AB_UHRZEIT = \r\n", "Zeile 1", false},
+        {"NACHRICHT  = a\r\nABSENDER  = 1\r\nEMPFAENGER = 2\r\nAB_UHRZEIT = \r\n", "Zeile 2", false},
+        {"NACHRICHT  = a\r\n" + body + "AB_UHRZEIT= \r\n", "Zeile 4", false},
+        {"NACHRICHT  = a\r\n" + body + "LOG-DATEI  = x\r\nAB_UHRZEIT = \r\n", "Zeile 4", false},
+        {"NACHRICHT  = a\r\n" + body + "LOG-DATEI = x\r\nAB_UHRZEI = \r\n", "Zeile 5", false},
+        {"nachricht  = a\r\n" + body + "AB_UHRZEIT = \r\n", "Zeile 1", false},
+        {"NACHRICHT  = \r\n" + body + "AB_UHRZEIT = \r\n", "kein Text", true},
+        {"NACHRICHT  = a\r\nABSENDER   = 1\r\nEMPFAENGER = \r\nAB_UHRZEIT = \r\n", "kein Empfänger", true},
+        {"NACHRICHT  = a\r\nABSENDER   = 1\r\nEMPFAENGER = 0171 2\r\nAB_UHRZEIT = \r\n", "keine Rufnummer", true},
+        {"NACHRICHT  = a\r\nABSENDER   = 1\r\nEMPFAENGER = ++49\r\nAB_UHRZEIT = \r\n", "keine Rufnummer", true},
+        {"NACHRICHT  = a\r\nABSENDER   = 1\r\nEMPFAENGER = " + std::string(21, '1') + "\r\nAB_UHRZEIT = \r\n",
+         "keine Rufnummer", true},
+        {"NACHRICHT  = a\r\n" + body + "AB_UHRZEIT = 24:00\r\n", "AB_UHRZEIT", true},
+        {"NACHRICHT  = a\r\n" + body + "AB_UHRZEIT = 23:60\r\n", "AB_UHRZEIT", true},
+        {"NACHRICHT  = a\r\n" + body + "AB_UHRZEIT = 9:30\r\n", "AB_UHRZEIT", true},
+        {"NACHRICHT  = a\r\n" + body + "AB_UHRZEIT = 09:30 \r\n", "AB_UHRZEIT", true},
+        {"NACHRICHT  = a\r\n" + body + "AB_UHRZEIT = 0930\r\n", "AB_UHRZEIT", true},
+        {"NACHRICHT  = a\r\n" + body + "AB_UHRZEIT = +9:30\r\n", "AB_UHRZEIT", true},
+        {std::string(MaxJobBytes + 1, 'A'), "größer", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const ParsedJob parsed = ParseJob(c.bytes);
+        EXPECT_NE(parsed.problem.find(c.reason), std::string::npos) << parsed.problem;
+        EXPECT_EQ(parsed.laidOut, c.laidOut);
+    }
+}
+
+TEST(JobFormat, OnlyPlainNumbersAreHandedOn) {
+    for (const char *good : {"0171", "+491711234567", "1", "12345678901234567890"})
+        EXPECT_TRUE(IsPhoneNumber(good)) << good;
+    for (const char *bad : {"", "+", "-c", "0171-2", "0171/2", " 0171", "+-1", "123456789012345678901"})
+        EXPECT_FALSE(IsPhoneNumber(bad)) << bad;
+}

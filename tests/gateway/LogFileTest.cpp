@@ -1,0 +1,28 @@
+// The LOG-DATEI of a job: a line in code page 850 with CR LF, appended; a name
+// or a file that would lead elsewhere is refused.
+
+#include "gateway/GatewayLog.h"
+#include "support/TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+TEST(LogFile, LinesAreAppendedInCodePage850WithCrLf) {
+    TestDir dir;
+    EXPECT_EQ(AppendToLogFile(dir.Path() + "/log", "SMS.LOG", "erste Zeile: übergeben"), "");
+    EXPECT_EQ(AppendToLogFile(dir.Path() + "/log", "SMS.LOG", "zweite ß"), "");
+    const std::string bytes = TestDir::Read(dir.Path() + "/log/SMS.LOG");
+    // "DD.MM.YYYY HH:MM:SS " in front of each line.
+    ASSERT_EQ(bytes.size(), 20 + 22 + 2 + 20 + 8 + 2) << bytes;
+    EXPECT_EQ(bytes.substr(20, 24), "erste Zeile: \x81" "bergeben\r\n");
+    EXPECT_EQ(bytes.substr(64), "zweite \xE1\r\n");
+}
+
+TEST(LogFile, NamesWithAPathOrAControlCharacterAreRefused) {
+    TestDir dir;
+    for (const char *name : {"", "a/b", "../x", "..", "x..y", "C:\\LOG", "a\x1b" "b", "/etc/passwd"}) {
+        EXPECT_NE(AppendToLogFile(dir.Path() + "/log", name, "x"), "") << name;
+    }
+    EXPECT_TRUE(TestDir::Entries(dir.Path()).empty()) << "nothing made, not even the log directory";
+}
