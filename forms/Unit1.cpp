@@ -79,7 +79,7 @@ void TForm1::BuildControls() {
     Place(ListBox1, 16, 16, 257, 68);
     ListBox1->setAccessibleName(QString::fromUtf8("Adressbuch"));
 
-    Label1 = CreateControl<QLabel>("Label1", QStringLiteral("an"), Bevel1);
+    Label1 = CreateControl<QLabel>("Label1", Caption("a~n"), Bevel1);
     Place(Label1, 288, 64, 27, 20);
 
     ListBox2 = CreateControl<AddressList>("ListBox2", Bevel1, 16);
@@ -87,15 +87,15 @@ void TForm1::BuildControls() {
     ListBox2->setAccessibleName(QString::fromUtf8("Empfänger"));
     Label1->setBuddy(ListBox2);
 
-    BitBtn3 = CreateControl<QPushButton>("BitBtn3", QIcon(QPixmap(TriangleGlyph_xpm)), Caption("Nr. zuweisen"),
+    BitBtn3 = CreateControl<QPushButton>("BitBtn3", QIcon(QPixmap(TriangleGlyph_xpm)), Caption("Nr. ~zuweisen"),
                                          Bevel1);
     BitBtn3->setIconSize(QSize(17, 17));
     Place(BitBtn3, 304, 16, 145, 30);
 
-    BitBtn1 = CreateControl<QPushButton>("BitBtn1", Caption("Senden"), client);
+    BitBtn1 = CreateControl<QPushButton>("BitBtn1", Caption("~Senden"), client);
     Place(BitBtn1, 512, 0, 100, 30);
 
-    BitBtn2 = CreateControl<QPushButton>("BitBtn2", Caption("Exit"), client);
+    BitBtn2 = CreateControl<QPushButton>("BitBtn2", Caption("E~xit"), client);
     Place(BitBtn2, 16, 0, 100, 30);
 
     Label2 = CreateControl<QLabel>("Label2", client);
@@ -108,8 +108,8 @@ void TForm1::BuildControls() {
     setTabOrder(Edit1, ListBox1);
     setTabOrder(ListBox1, ListBox2);
     setTabOrder(ListBox2, BitBtn3);
-    setTabOrder(BitBtn3, BitBtn1);
-    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn3, BitBtn2);
+    setTabOrder(BitBtn2, BitBtn1);
 }
 
 void TForm1::BuildMenu() {
@@ -130,8 +130,8 @@ void TForm1::BuildMenu() {
     };
 
     MenuItem1 = menu("MenuItem1", "~Main");
-    MenuItem2 = entry(MenuItem1, "MenuItem2", "Adressbuch");
-    MenuItem9 = entry(MenuItem1, "MenuItem9", "Einstellungen");
+    MenuItem2 = entry(MenuItem1, "MenuItem2", "~Adressbuch");
+    MenuItem9 = entry(MenuItem1, "MenuItem9", "~Einstellungen");
     MenuItem10 = entry(MenuItem1, "MenuItem10", "E~xit");
 
     MenuItem3 = menu("MenuItem3", "~Aktion");
@@ -146,6 +146,7 @@ void TForm1::BuildMenu() {
 
 void TForm1::ConnectSignals() {
     SetStatusLine(this, [this](const QString &text) { SetStatus(text); });
+    PressButtonsWithEnter(this);
     connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1OnChange);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3OnClick);
     connect(ListBox1, &QAbstractItemView::doubleClicked, this, &TForm1::ListBox1OnDblClick);
@@ -244,6 +245,9 @@ void TForm1::ClearInputs() {
 void TForm1::ShowJobWritten() {
     ClearInputs();
     SetStatus(ToWidgetText("Sendeauftrag erstellt. (" + JobFileName + ")"));
+    // Ready for the next message, whichever window the job was sent from.
+    activateWindow();
+    Edit1->setFocus();
 }
 
 void TForm1::ShowJobFailed(QWidget *window, FileError error) {
@@ -257,7 +261,10 @@ void TForm1::MenuItem5OnClick() {
 
 void TForm1::MenuItem2OnClick() { OpenWindow(Form6); }
 
-void TForm1::MenuItem9OnClick() { OpenWindow(Form5); }
+void TForm1::MenuItem9OnClick() {
+    OpenWindow(Form5);
+    Form5->Edit1->setFocus();
+}
 
 void TForm1::MenuItem8OnClick() { OpenWindow(Form2); }
 

@@ -35,6 +35,7 @@ void TForm2::BuildControls() {
     BitBtn1->setIconSize(QSize(20, 20));
     BitBtn1->setAccessibleName(QString::fromUtf8("Schließen"));
     BitBtn1->setToolTip(QString::fromUtf8("Schließen"));
+    BitBtn1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_S));
     Place(BitBtn1, 0, 0, 49, 30);
 
     Image2 = CreateControl<QLabel>("Image2", this);
@@ -73,6 +74,7 @@ void TForm2::BuildControls() {
 
 void TForm2::ConnectSignals() {
     CloseWithEscape(this, BitBtn1);
+    PressButtonsWithEnter(this);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1OnClick);
 }
 

@@ -59,11 +59,11 @@ void TForm4::BuildControls() {
     SetDesignFont(RadioGroup1, Face::SystemVio, 10);
     Place(RadioGroup1, 2, 35, 353, 42);
 
-    RadioButton1 = CreateControl<QRadioButton>("RadioButton1", Caption("Sofort"), RadioGroup1);
+    RadioButton1 = CreateControl<QRadioButton>("RadioButton1", Caption("~Sofort"), RadioGroup1);
     Place(RadioButton1, 18, 6, 81, 20);
-    RadioButton2 = CreateControl<QRadioButton>("RadioButton2", Caption("18:00"), RadioGroup1);
+    RadioButton2 = CreateControl<QRadioButton>("RadioButton2", Caption("~18:00"), RadioGroup1);
     Place(RadioButton2, 125, 6, 65, 20);
-    RadioButton3 = CreateControl<QRadioButton>("RadioButton3", Caption("um"), RadioGroup1);
+    RadioButton3 = CreateControl<QRadioButton>("RadioButton3", Caption("~um"), RadioGroup1);
     Place(RadioButton3, 213, 6, 42, 20);
     RadioButton1->setChecked(true);
 
@@ -81,23 +81,24 @@ void TForm4::BuildControls() {
     SetColours(Memo1, QColor(204, 204, 204), QColor(255, 0, 0));
     Place(Memo1, 0, 80, 353, 88);
 
-    BitBtn1 = CreateControl<QPushButton>("BitBtn1", Caption("Zurück"), this);
+    BitBtn1 = CreateControl<QPushButton>("BitBtn1", Caption("~Zurück"), this);
     Place(BitBtn1, 0, 1, 164, 30);
 
-    BitBtn2 = CreateControl<QPushButton>("BitBtn2", Caption("Go!"), this);
+    BitBtn2 = CreateControl<QPushButton>("BitBtn2", Caption("~Go!"), this);
     Place(BitBtn2, 195, 1, 161, 30);
 
+    setTabOrder(Memo1, RadioButton1);
     setTabOrder(RadioButton1, RadioButton2);
     setTabOrder(RadioButton2, RadioButton3);
     setTabOrder(RadioButton3, ComboBox1);
     setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, Memo1);
-    setTabOrder(Memo1, BitBtn1);
+    setTabOrder(ComboBox2, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
 }
 
 void TForm4::ConnectSignals() {
     CloseWithEscape(this, BitBtn1);
+    PressButtonsWithEnter(this);
     connect(ComboBox1, &QComboBox::currentTextChanged, this, &TForm4::ComboBox1OnChange);
     connect(ComboBox2, &QComboBox::currentTextChanged, this, &TForm4::ComboBox2OnChange);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1OnClick);

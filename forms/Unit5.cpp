@@ -20,7 +20,7 @@
 namespace {
 
 QLabel *FieldLabel(QWidget *parent, const char *designName, const char *text) {
-    auto *label = CreateControl<QLabel>(designName, QString::fromUtf8(text), parent);
+    auto *label = CreateControl<QLabel>(designName, Caption(text), parent);
     SetDesignFont(label, Face::WarpSans, 9);
     return label;
 }
@@ -42,47 +42,48 @@ void TForm5::BuildControls() {
     Bevel1->setFrameShadow(QFrame::Sunken);
     Place(Bevel1, 0, 32, 354, 224);
 
-    Label1 = FieldLabel(Bevel1, "Label1", "Absender Nr.:");
+    Label1 = FieldLabel(Bevel1, "Label1", "~Absender Nr.:");
     Place(Label1, 16, 192, 81, 20);
     Edit1 = CreateControl<TextField>("Edit1", Bevel1, TextField::Accepts::NumbersOnly);
     Place(Edit1, 112, 192, 225, 26);
     Label1->setBuddy(Edit1);
-    Label2 = FieldLabel(Bevel1, "Label2", "SENDEN-Path:");
+    Label2 = FieldLabel(Bevel1, "Label2", "SENDEN-~Path:");
     Place(Label2, 16, 160, 81, 20);
     Edit2 = CreateControl<TextField>("Edit2", Bevel1);
     Place(Edit2, 112, 160, 225, 26);
     Label2->setBuddy(Edit2);
-    Label3 = FieldLabel(Bevel1, "Label3", "Log-Datei (ohne Path!):");
+    Label3 = FieldLabel(Bevel1, "Label3", "~Log-Datei (ohne Path!):");
     Place(Label3, 16, 128, 145, 20);
     Edit3 = CreateControl<TextField>("Edit3", Bevel1);
     Place(Edit3, 176, 128, 161, 26);
     Label3->setBuddy(Edit3);
-    Label4 = FieldLabel(Bevel1, "Label4", "Signatur:");
+    Label4 = FieldLabel(Bevel1, "Label4", "~Signatur:");
     Place(Label4, 16, 96, 81, 20);
     Edit4 = CreateControl<TextField>("Edit4", Bevel1);
     Place(Edit4, 112, 96, 225, 26);
     Label4->setBuddy(Edit4);
 
-    CheckBox1 = CreateControl<QCheckBox>("CheckBox1", Caption("Immer sofort senden. (Keine Sendebestätigung)"), Bevel1);
+    CheckBox1 = CreateControl<QCheckBox>("CheckBox1", Caption("~Immer sofort senden. (Keine Sendebestätigung)"), Bevel1);
     SetDesignFont(CheckBox1, Face::WarpSans, 9);
     Place(CheckBox1, 16, 48, 321, 20);
 
-    BitBtn1 = CreateControl<QPushButton>("BitBtn1", Caption("Schließen"), this);
+    BitBtn1 = CreateControl<QPushButton>("BitBtn1", Caption("S~chließen"), this);
     Place(BitBtn1, 0, 0, 100, 30);
-    BitBtn2 = CreateControl<QPushButton>("BitBtn2", Caption("Sichern und Schließen"), this);
+    BitBtn2 = CreateControl<QPushButton>("BitBtn2", Caption("Sichern ~und Schließen"), this);
     Place(BitBtn2, 160, 0, 193, 30);
 
-    setTabOrder(CheckBox1, Edit1);
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Edit3);
     setTabOrder(Edit3, Edit4);
-    setTabOrder(Edit4, BitBtn1);
+    setTabOrder(Edit4, CheckBox1);
+    setTabOrder(CheckBox1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
     FitCaptions(this);
 }
 
 void TForm5::ConnectSignals() {
     CloseWithEscape(this, BitBtn1);
+    PressButtonsWithEnter(this);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm5::BitBtn1OnClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm5::BitBtn2OnClick);
 }
@@ -108,6 +109,7 @@ void TForm5::BitBtn2OnClick() {
         ReportFailure(this, FailureText("Einstellungen nicht gespeichert", error));
         return;
     }
+    Form1->SetStatus(QString::fromUtf8("Einstellungen gespeichert"));
     hide();
 }
 

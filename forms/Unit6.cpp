@@ -32,32 +32,32 @@ void TForm6::BuildControls() {
     Place(ListBox1, 16, 16, 289, 241);
     ListBox1->setAccessibleName(QString::fromUtf8("Adressbuch"));
 
-    Label1 = CreateControl<QLabel>("Label1", Caption("Rufnummer"), this);
+    Label1 = CreateControl<QLabel>("Label1", Caption("~Rufnummer"), this);
     SetDesignFont(Label1, Face::WarpSans, 9);
     Place(Label1, 16, 320, 100, 20);
     Edit1 = CreateControl<TextField>("Edit1", this, TextField::Accepts::NumbersOnly);
     Place(Edit1, 16, 288, 129, 26);
     Label1->setBuddy(Edit1);
 
-    Label2 = CreateControl<QLabel>("Label2", Caption("Beschreibung"), this);
+    Label2 = CreateControl<QLabel>("Label2", Caption("~Beschreibung"), this);
     SetDesignFont(Label2, Face::WarpSans, 9);
     Place(Label2, 176, 320, 129, 20);
     Edit2 = CreateControl<TextField>("Edit2", this);
     Place(Edit2, 176, 288, 273, 26);
     Label2->setBuddy(Edit2);
 
-    BitBtn1 = CreateControl<QPushButton>("BitBtn1", Caption("Hinzufügen"), this);
+    BitBtn1 = CreateControl<QPushButton>("BitBtn1", Caption("~Hinzufügen"), this);
     Place(BitBtn1, 336, 224, 113, 30);
-    BitBtn2 = CreateControl<QPushButton>("BitBtn2", Caption("Löschen"), this);
+    BitBtn2 = CreateControl<QPushButton>("BitBtn2", Caption("~Löschen"), this);
     Place(BitBtn2, 336, 176, 113, 30);
-    Button1 = CreateControl<QPushButton>("Button1", Caption("Speichern"), this);
+    Button1 = CreateControl<QPushButton>("Button1", Caption("~Speichern"), this);
     Place(Button1, 336, 48, 113, 30);
-    Button2 = CreateControl<QPushButton>("Button2", Caption("Schließen"), this);
+    Button2 = CreateControl<QPushButton>("Button2", Caption("S~chließen"), this);
     Place(Button2, 336, 16, 113, 30);
 
-    setTabOrder(ListBox1, Edit1);
     setTabOrder(Edit1, Edit2);
-    setTabOrder(Edit2, BitBtn1);
+    setTabOrder(Edit2, ListBox1);
+    setTabOrder(ListBox1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, Button1);
     setTabOrder(Button1, Button2);
@@ -66,6 +66,7 @@ void TForm6::BuildControls() {
 
 void TForm6::ConnectSignals() {
     CloseWithEscape(this, Button2);
+    PressButtonsWithEnter(this);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm6::BitBtn1OnClick);
     connect(Edit1, &QLineEdit::returnPressed, this, &TForm6::BitBtn1OnClick);
     connect(Edit2, &QLineEdit::returnPressed, this, &TForm6::BitBtn1OnClick);
@@ -114,6 +115,8 @@ void TForm6::Button1OnClick() {
     if (result.tookInChanges) {
         ListBox1->SetLines(std::move(result.saved));
         Form1->SetStatus(QString::fromUtf8("Adressbuch gespeichert und abgeglichen"));
+    } else {
+        Form1->SetStatus(QString::fromUtf8("Adressbuch gespeichert"));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -166,9 +167,14 @@ void AddressList::paintEvent(QPaintEvent *event) {
         option.state = base;
         if (selectionModel()->isSelected(index))
             option.state |= QStyle::State_Selected;
-        if (index == current && hasFocus())
-            option.state |= QStyle::State_HasFocus;
         itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+    // The focus mark: a frame in the text colour around the current row, which
+    // stands out against the yellow of the address lists as against white.
+    if (hasFocus() && current.isValid()) {
+        painter.setPen(QPen(palette().color(QPalette::Text), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(visualRect(current).adjusted(1, 1, -1, -1));
     }
 }
 
@@ -186,6 +192,14 @@ void AddressList::keyPressEvent(QKeyEvent *event) {
         return;
     }
     QAbstractItemView::keyPressEvent(event);
+}
+
+void AddressList::focusInEvent(QFocusEvent *event) {
+    QAbstractItemView::focusInEvent(event);
+    if (event->reason() != Qt::MouseFocusReason && SelectedIndex() < 0 && Count() > 0) {
+        const QModelIndex current = currentIndex().isValid() ? currentIndex() : model_->index(0, 0);
+        selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+    }
 }
 
 int AddressList::Count() const { return model_->rowCount(); }

@@ -59,6 +59,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Keyboard focus on a list without a selection selects the current row, so
+    // that Return chooses the row shown as current.
+    void focusInEvent(QFocusEvent *event) override;
     // Tell a screen reader of the entry that became current or selected.
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;

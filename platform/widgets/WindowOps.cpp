@@ -1,6 +1,7 @@
 #include "platform/widgets/WindowOps.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QShortcut>
 #include <QWidget>
 #include <cstdio>
@@ -15,6 +16,13 @@ void OpenWindow(QWidget *window) {
 void CloseWithEscape(QWidget *window, QAbstractButton *closeButton) {
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
     QObject::connect(escape, &QShortcut::activated, closeButton, &QAbstractButton::click);
+}
+
+void PressButtonsWithEnter(QWidget *window) {
+    // Outside a QDialog an auto-default button does nothing but take Return and
+    // Enter when it has the focus.
+    for (QPushButton *button : window->findChildren<QPushButton *>())
+        button->setAutoDefault(true);
 }
 
 void EndProgram() {
