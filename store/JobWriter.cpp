@@ -6,7 +6,6 @@
 #include "platform/files/TextFile.h"
 #include "store/FileHelpers.h"
 
-
 namespace {
 
 // Names drawn before giving up when every one of them is taken.
@@ -51,8 +50,13 @@ FileError WriteJob() {
     for (int attempt = 0; attempt < NameTries; ++attempt) {
         const ShortString name = DrawJobName();
         const FileError published = job.PublishNew(HostPath(SettingsRecord.SpoolPath + name));
-        if (published == FileError::NameTaken)
+        // Another desktop drew the same name, perhaps from the same seed of
+        // the same hundredth of a second: from now on this one draws from a
+        // seed no other desktop has, so the two never collide in step again.
+        if (published == FileError::NameTaken) {
+            RandomizeUnshared();
             continue;
+        }
         if (published == FileError::None) {
             JobFileName = name;
             Recipient = number;

@@ -27,6 +27,14 @@ FileError FileErrorFromErrno(int error) {
         return FileError::NameTaken;
     case ENAMETOOLONG:
         return FileError::PathTooLong;
+    case ENOTCONN:
+    case ECONNABORTED:
+    case ECONNRESET:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ETIMEDOUT:
+    case ESTALE:
+        return FileError::Disconnected;
     default:
         return FileError::Other;
     }

@@ -19,6 +19,8 @@ enum class FileError {
     AttributesNotKept, // nor its access control list or user attributes
     HardLinked,    // the file has further names, which a replacement would cut off
     Busy,          // the file kept changing while it was being saved
+    Disconnected,  // the share that holds the file cannot be reached
+    Uncertain,     // the last step may have taken place: the answer got lost
     Other
 };
 

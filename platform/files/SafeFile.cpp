@@ -1,22 +1,17 @@
 #include "platform/files/SafeFile.h"
 
+#include "platform/files/ClaimedPublish.h"
 #include "platform/files/KeepMetadata.h"
+#include "platform/files/ScratchNames.h"
+#include "platform/files/StaleFiles.h"
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-const char TempPrefix[] = ".quirlpost-";
-constexpr std::size_t TempSuffixLength = 8;
-// A temporary file this old belongs to a writer that was killed.
-constexpr time_t StaleAfterSeconds = 3600;
 
 FileError Fail(FileError error, const std::string &path, int systemError) {
     return RecordFailure(error, path, std::strerror(systemError));
@@ -28,45 +23,6 @@ FileError FailFromErrno(const std::string &path) {
 }
 
 const char *DirectoryName(const std::string &dir) { return dir.empty() ? "." : dir.c_str(); }
-
-std::string RandomSuffix() {
-    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static std::mt19937 engine{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
-    std::string suffix(TempSuffixLength, '0');
-    for (char &c : suffix)
-        c = alphabet[pick(engine)];
-    return suffix;
-}
-
-bool IsTemporaryName(const char *name) {
-    constexpr std::size_t prefixLength = sizeof TempPrefix - 1;
-    if (std::strncmp(name, TempPrefix, prefixLength) != 0 ||
-        std::strlen(name) != prefixLength + TempSuffixLength)
-        return false;
-    for (const char *c = name + prefixLength; *c; ++c)
-        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')))
-            return false;
-    return true;
-}
-
-// Removes this program's temporary files in `dir` that are more than an hour
-// old. Younger ones may belong to a writer that is still busy.
-void RemoveStaleTemporaries(const std::string &dir) {
-    DIR *listing = ::opendir(DirectoryName(dir));
-    if (!listing)
-        return;
-    const time_t cutoff = std::time(nullptr) - StaleAfterSeconds;
-    while (const dirent *entry = ::readdir(listing)) {
-        if (!IsTemporaryName(entry->d_name))
-            continue;
-        struct stat info;
-        if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && info.st_mtime < cutoff)
-            ::unlinkat(::dirfd(listing), entry->d_name, 0);
-    }
-    ::closedir(listing);
-}
 
 // Flushes the directory entry of a file that just got its name. The name is in
 // place already, so a failure here is not reported: the file can be used.
@@ -116,7 +72,6 @@ FileError StagedFile::Write(const std::string &dir, std::string_view bytes,
 
 FileError StagedFile::Write(const std::string &dir, const Content &content,
                             const std::string &like) {
-    RemoveStaleTemporaries(dir);
     struct stat old;
     const bool replacing = !like.empty() && ::stat(like.c_str(), &old) == 0;
     int fd = -1;
@@ -124,7 +79,7 @@ FileError StagedFile::Write(const std::string &dir, const Content &content,
     // the old file's owner and mode; a new file gets the usual mode at once.
     const mode_t mode = replacing ? 0600 : 0666;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tempPath_ = dir + TempPrefix + RandomSuffix();
+        tempPath_ = dir + NewTemporaryName(!like.empty());
         fd = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -134,6 +89,11 @@ FileError StagedFile::Write(const std::string &dir, const Content &content,
         tempPath_.clear();
         return Fail(FileErrorFromErrno(error), DirectoryName(dir), error);
     }
+    // The new file's time stamp is the share's clock, by which the age of
+    // what killed writers left there is judged.
+    struct stat created;
+    if (::fstat(fd, &created) == 0)
+        RemoveStaleScratchFilesOnce(dir, created.st_mtime);
     const FileError kept = replacing ? TakeOverMetadata(fd, like, old) : FileError::None;
     if (kept != FileError::None) {
         ::close(fd);
@@ -173,14 +133,13 @@ void StagedFile::Discard() {
 }
 
 FileError StagedFile::PublishNew(const std::string &path) {
-    if (::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
-        if (errno != EINVAL && errno != ENOSYS)
-            return FailFromErrno(path);
-        // File systems without the no-replace rename: a hard link never replaces either.
-        if (::link(tempPath_.c_str(), path.c_str()) != 0)
-            return FailFromErrno(path);
-        ::unlink(tempPath_.c_str());
-    }
+    const FileError published = PublishUnderClaim(tempPath_, path);
+    // A temporary that may already stand at `path` is not removed: where the
+    // move did not happen after all, the next run's clean-up takes it.
+    if (published == FileError::Uncertain)
+        tempPath_.clear();
+    if (published != FileError::None)
+        return published;
     tempPath_.clear();
     SyncDirectoryOf(path);
     return FileError::None;

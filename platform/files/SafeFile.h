@@ -15,8 +15,8 @@
 // false as soon as `write` does.
 using Content = std::function<bool(const std::function<bool(std::string_view)> &write)>;
 
-// A file written in full under a temporary name ".quirlpost-" and eight random
-// letters and digits. Removed again unless it got its final name.
+// A file written in full under a temporary name (ScratchNames.h). Removed again
+// unless it got its final name.
 class StagedFile {
 public:
     StagedFile() = default;
@@ -29,16 +29,19 @@ public:
     // user attributes and permission bits the new file takes over, in that
     // order, where it exists; till then the new file is readable by this user
     // alone (OwnerNotKept, AttributesNotKept when that fails; nothing is
-    // written then). Without such a file the mode is 0666 less the umask. Temporary files of this program in `dir` that
-    // are more than an hour old are removed first: their writer was killed. A
-    // failed write removes its temporary file at once.
+    // written then). Without such a file the mode is 0666 less the umask. The
+    // first write into `dir` in a run removes what killed writers left there
+    // (StaleFiles.h). A failed write removes its temporary file at once.
     FileError Write(const std::string &dir, std::string_view bytes,
                     const std::string &like = std::string());
     FileError Write(const std::string &dir, const Content &content,
                     const std::string &like = std::string());
 
     // Gives the file the name `path` unless something (a file, a directory, a
-    // symbolic link) already has that name: then NameTaken and nothing changes.
+    // symbolic link) already has that name or another writer reserved it: then
+    // NameTaken and nothing changes. Works on shares without hard links and
+    // without the no-replace rename (ClaimedPublish.h). Uncertain when the
+    // answer got lost and the file may stand there; the temporary is kept.
     FileError PublishNew(const std::string &path);
 
     // Gives the file the name `path`, replacing what was there in one step.

@@ -39,6 +39,10 @@ const char *Cause(FileError error) {
         return "harte Links";
     case FileError::Busy:
         return "anderswo geändert";
+    case FileError::Disconnected:
+        return "Freigabe getrennt";
+    case FileError::Uncertain:
+        return "evtl. gesendet";
     case FileError::None:
     case FileError::Other:
         break;

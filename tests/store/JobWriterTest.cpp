@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -25,19 +26,6 @@ protected:
         MessageText = "Hallo Welt -- Gruss";
         Recipient = "0172999 Anna Berg";
         RandSeed(0);
-    }
-
-    // The names that WriteJob draws one after another from seed 0.
-    static std::vector<std::string> NamesFromSeedZero(int count) {
-        RandSeed(0);
-        std::vector<std::string> names;
-        for (int i = 0; i < count; ++i) {
-            const std::uint16_t a = Random(9999);
-            const std::uint16_t b = Random(9999);
-            names.push_back((LeadingZero(a) + LeadingZero(b) + ".SMS").bytes());
-        }
-        RandSeed(0);
-        return names;
     }
 
     TestDir dir;
@@ -119,31 +107,40 @@ TEST_F(JobWriterTest, TheSpoolPathGainsOneBackslashAndNeverASecond) {
 TEST_F(JobWriterTest, ATakenNameGetsANewOneAndTheOldJobStaysUnchanged) {
     TestDir::Write("spool/00313.SMS", "unsent job\r\n");
     ASSERT_EQ(WriteJob(), FileError::None);
-    EXPECT_EQ(JobFileName, ShortString("86092025.SMS"));
+    EXPECT_NE(JobFileName, ShortString("00313.SMS"));
     EXPECT_EQ(TestDir::Read("spool/00313.SMS"), "unsent job\r\n");
-    EXPECT_EQ(TestDir::Entries("spool"), (std::vector<std::string>{"00313.SMS", "86092025.SMS"}));
+    EXPECT_EQ(TestDir::Entries("spool"),
+              (std::vector<std::string>{"00313.SMS", JobFileName.bytes()}));
+}
+
+TEST_F(JobWriterTest, AfterACollisionTwoDesktopsWithTheSameSeedDrawApart) {
+    // Two desktops started in the same hundredth of a second: the second finds
+    // the first one's job under the name both drew first.
+    TestDir::Write("spool/00313.SMS", "the other desktop's job\r\n");
+    std::vector<std::string> names;
+    for (int desktop = 0; desktop < 2; ++desktop) {
+        RandSeed(0);
+        Recipient = "0172999 Anna Berg";
+        ASSERT_EQ(WriteJob(), FileError::None);
+        names.push_back(JobFileName.bytes());
+        // Its next job no longer follows the seed either.
+        Recipient = "0172999 Anna Berg";
+        ASSERT_EQ(WriteJob(), FileError::None);
+        names.push_back(JobFileName.bytes());
+    }
+    for (const std::string &name : names)
+        EXPECT_NE(name, "00313.SMS");
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size())
+        << names[0] << " " << names[1] << " " << names[2] << " " << names[3];
 }
 
 TEST_F(JobWriterTest, ASymbolicLinkUnderTheDrawnNameIsNeverWrittenThrough) {
     TestDir::Write("victim", "precious");
     fs::create_symlink("../victim", "spool/00313.SMS");
     ASSERT_EQ(WriteJob(), FileError::None);
-    EXPECT_EQ(JobFileName, ShortString("86092025.SMS"));
+    EXPECT_NE(JobFileName, ShortString("00313.SMS"));
     EXPECT_EQ(TestDir::Read("victim"), "precious");
     EXPECT_TRUE(fs::is_symlink("spool/00313.SMS"));
-}
-
-TEST_F(JobWriterTest, WhenEveryDrawnNameIsTakenNothingIsWrittenAndTheStateStays) {
-    fs::create_directory("targets");
-    for (const std::string &name : NamesFromSeedZero(20))
-        fs::create_symlink("../targets/" + name, "spool/" + name);
-    const auto before = TestDir::Entries("spool");
-    JobFileName = "earlier.SMS";
-    EXPECT_EQ(WriteJob(), FileError::NameTaken);
-    EXPECT_EQ(TestDir::Entries("spool"), before);
-    EXPECT_TRUE(TestDir::Entries("targets").empty());
-    EXPECT_EQ(JobFileName, ShortString("earlier.SMS"));
-    EXPECT_EQ(Recipient, ShortString("0172999 Anna Berg"));
 }
 
 TEST_F(JobWriterTest, FailedWritesLeaveNoFileAndKeepRecipientAndJobName) {

@@ -1,6 +1,8 @@
 #include "SystemCallHooks.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -11,12 +13,18 @@ std::function<void(const std::string &)> SystemCallHooks::beforeReadOpen;
 std::function<void(const std::string &)> SystemCallHooks::beforeRename;
 std::function<void(const std::string &)> SystemCallHooks::afterRename;
 std::function<void(int)> SystemCallHooks::beforeFchown;
+std::function<void(void *, std::size_t)> SystemCallHooks::randomBytes;
+long SystemCallHooks::clockOffset = 0;
+int SystemCallHooks::lostRenameAnswer = 0;
 
 void SystemCallHooks::Clear() {
     beforeReadOpen = nullptr;
     beforeRename = nullptr;
     afterRename = nullptr;
     beforeFchown = nullptr;
+    randomBytes = nullptr;
+    clockOffset = 0;
+    lostRenameAnswer = 0;
 }
 
 namespace {
@@ -32,6 +40,15 @@ template <typename Hook, typename... Args> void Fire(Hook &hook, Args &&...args)
     auto once = std::move(hook);
     hook = nullptr;
     once(std::forward<Args>(args)...);
+}
+
+// A successful rename whose answer the hook says got lost.
+int Answer(int result) {
+    if (result != 0 || SystemCallHooks::lostRenameAnswer == 0)
+        return result;
+    errno = SystemCallHooks::lostRenameAnswer;
+    SystemCallHooks::lostRenameAnswer = 0;
+    return -1;
 }
 
 } // namespace
@@ -56,7 +73,7 @@ extern "C" int rename(const char *from, const char *to) {
     const int result = real(from, to);
     if (result == 0)
         Fire(SystemCallHooks::afterRename, std::string(to));
-    return result;
+    return Answer(result);
 }
 
 extern "C" int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned flags) {
@@ -65,11 +82,29 @@ extern "C" int renameat2(int fromDir, const char *from, int toDir, const char *t
     const int result = real(fromDir, from, toDir, to, flags);
     if (result == 0)
         Fire(SystemCallHooks::afterRename, std::string(to));
-    return result;
+    return Answer(result);
 }
 
 extern "C" int fchown(int fd, uid_t owner, gid_t group) {
     Fire(SystemCallHooks::beforeFchown, fd);
     static const auto real = Real<int (*)(int, uid_t, gid_t)>("fchown");
     return real(fd, owner, group);
+}
+
+extern "C" ssize_t getrandom(void *buffer, size_t length, unsigned flags) {
+    if (SystemCallHooks::randomBytes) {
+        SystemCallHooks::randomBytes(buffer, length);
+        return static_cast<ssize_t>(length);
+    }
+    static const auto real = Real<ssize_t (*)(void *, size_t, unsigned)>("getrandom");
+    return real(buffer, length, flags);
+}
+
+extern "C" time_t time(time_t *result) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const time_t shifted = now.tv_sec + SystemCallHooks::clockOffset;
+    if (result)
+        *result = shifted;
+    return shifted;
 }

@@ -126,28 +126,56 @@ TEST(SafeFile, ReplaceKeepsTheOwnerAndGroupOfTheOldFile) {
     EXPECT_EQ(TestDir::Read("data"), "new");
 }
 
-TEST(SafeFile, TemporaryFilesOlderThanAnHourAreRemovedBeforeTheNextWrite) {
+namespace {
+
+void MakeFileAged(const std::string &name, long ageSeconds) {
+    TestDir::Write(name, "left over");
+    const timespec when{::time(nullptr) - ageSeconds, 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+} // namespace
+
+TEST(SafeFile, ScratchFilesOlderThanAnHourAreRemovedOnTheFirstWriteIntoTheirDirectory) {
     TestDir dir;
     fs::create_directory("spool");
-    const auto makeFile = [](const std::string &name, long ageSeconds) {
-        TestDir::Write(name, "left over");
-        const timespec when{::time(nullptr) - ageSeconds, 0};
-        const timespec times[2] = {when, when};
-        ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
-    };
-    makeFile("spool/.quirlpost-Abc12345", 2 * 3600);   // a killed writer's
-    makeFile("spool/.quirlpost-Young123", 10 * 60);    // a writer that may be busy
-    makeFile("spool/.quirlpost-short", 2 * 3600);      // not a name this program gives
-    makeFile("spool/.quirlpost-Abc1234_", 2 * 3600);   // neither
-    makeFile("spool/12345.SMS", 2 * 3600);             // a job the gateway has not taken
-    fs::create_directory("spool/.quirlpost-Dir12345"); // not a file
+    MakeFileAged("spool/.quirlpost-Abc12345", 2 * 3600);        // a killed writer's
+    MakeFileAged("spool/.quirlpost-00313.SMS.claim", 2 * 3600); // a killed writer's reservation
+    MakeFileAged("spool/.quirlpost-Young123", 10 * 60);         // a writer that may be busy
+    MakeFileAged("spool/.quirlpost-0815.SMS.claim", 10 * 60);   // the same, reserving
+    MakeFileAged("spool/.quirlpost-save-Abc12345", 2 * 3600);   // maybe the only copy of a file
+    MakeFileAged("spool/.quirlpost-short", 2 * 3600);           // not a name this program gives
+    MakeFileAged("spool/.quirlpost-Abc1234_", 2 * 3600);        // neither
+    MakeFileAged("spool/12345.SMS", 2 * 3600);                  // a job the gateway has not taken
+    fs::create_directory("spool/.quirlpost-Dir12345");          // not a file
+    const std::vector<std::string> kept{".quirlpost-0815.SMS.claim", ".quirlpost-Abc1234_",
+                                        ".quirlpost-Dir12345", ".quirlpost-Young123",
+                                        ".quirlpost-save-Abc12345", ".quirlpost-short",
+                                        "0001.SMS", "12345.SMS"};
     StagedFile staged;
     ASSERT_EQ(staged.Write("spool/", "job"), FileError::None);
     ASSERT_EQ(staged.PublishNew("spool/0001.SMS"), FileError::None);
-    EXPECT_EQ(TestDir::Entries("spool"),
-              (std::vector<std::string>{".quirlpost-Abc1234_", ".quirlpost-Dir12345",
-                                        ".quirlpost-Young123", ".quirlpost-short", "0001.SMS",
-                                        "12345.SMS"}));
+    EXPECT_EQ(TestDir::Entries("spool"), kept);
+
+    // Once per directory and run: the directory is not listed again for every job.
+    MakeFileAged("spool/.quirlpost-Later123", 2 * 3600);
+    StagedFile second;
+    ASSERT_EQ(second.Write("spool/", "job"), FileError::None);
+    ASSERT_EQ(second.PublishNew("spool/0002.SMS"), FileError::None);
+    EXPECT_TRUE(TestDir::Exists("spool/.quirlpost-Later123"));
+}
+
+TEST(SafeFile, ANameAnotherWriterReservedIsTakenAndItsReservationStays) {
+    TestDir dir;
+    TestDir::Write(".quirlpost-0001.SMS.claim", "");
+    StagedFile staged;
+    ASSERT_EQ(staged.Write("", "job"), FileError::None);
+    EXPECT_EQ(staged.PublishNew("0001.SMS"), FileError::NameTaken);
+    EXPECT_FALSE(TestDir::Exists("0001.SMS"));
+    ASSERT_EQ(staged.PublishNew("0002.SMS"), FileError::None);
+    EXPECT_EQ(TestDir::Read("0002.SMS"), "job");
+    EXPECT_EQ(TestDir::Entries(), (std::vector<std::string>{".quirlpost-0001.SMS.claim", "0002.SMS"}));
 }
 
 TEST(SafeFile, AContentThatStopsWithoutAFailedWriteIsAFailure) {

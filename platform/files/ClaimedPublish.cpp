@@ -1,0 +1,87 @@
+#include "platform/files/ClaimedPublish.h"
+
+#include "platform/files/ScratchNames.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+FileError Fail(int error, const std::string &path) {
+    return RecordFailure(FileErrorFromErrno(error), path, std::strerror(error));
+}
+
+FileError Taken(const std::string &path, const char *why) {
+    return RecordFailure(FileError::NameTaken, path, why);
+}
+
+bool Exists(const std::string &path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Shares answer a lost exclusive create in different words: EEXIST locally,
+// EPERM on sshfs. Whatever the code, a claim that stands there now is taken.
+FileError TakeClaim(const std::string &claim, const std::string &path) {
+    const int fd = ::open(claim.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return FileError::None;
+    }
+    const int error = errno;
+    if (error == EEXIST || Exists(claim))
+        return Taken(path, "reserved by another writer");
+    return Fail(error, claim);
+}
+
+// The move failed, or its answer did: only this process ever touches `temp`,
+// so where it still stands the move did not happen, and where it is gone from
+// a directory that is still there the file stands at `path` or was already
+// taken from there.
+FileError Settle(const std::string &temp, const std::string &dir, const std::string &path,
+                 int moveError) {
+    struct stat info;
+    if (::lstat(temp.c_str(), &info) != 0) {
+        const int lookError = errno;
+        if (lookError == ENOENT)
+            return Exists(dir.empty() ? "." : dir) ? FileError::None : Fail(moveError, path);
+        return RecordFailure(FileError::Uncertain, path,
+                             std::string(std::strerror(moveError)) + ", then " + std::strerror(lookError));
+    }
+    if (Exists(path))
+        return Taken(path, std::strerror(moveError));
+    return Fail(moveError, path);
+}
+
+FileError Move(const std::string &temp, const std::string &dir, const std::string &path) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0)
+        return Taken(path, "already there");
+    if (errno != ENOENT)
+        return Fail(errno, path);
+    int result = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    // Shares without the no-replace rename (sshfs, FAT, SMB): the claim keeps
+    // every writer of this program off the name, so a plain rename replaces nothing.
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+        result = ::rename(temp.c_str(), path.c_str());
+    return result == 0 ? FileError::None : Settle(temp, dir, path, errno);
+}
+
+} // namespace
+
+FileError PublishUnderClaim(const std::string &temp, const std::string &path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string dir = path.substr(0, nameStart);
+    const std::string claim = dir + ClaimNameFor(path.substr(nameStart));
+    const FileError claimed = TakeClaim(claim, path);
+    if (claimed != FileError::None)
+        return claimed;
+    const FileError moved = Move(temp, dir, path);
+    ::unlink(claim.c_str());
+    return moved;
+}

@@ -1,0 +1,44 @@
+#include "platform/files/StaleFiles.h"
+
+#include "platform/files/ScratchNames.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A scratch file this old belongs to a writer that was killed: a live one
+// needs milliseconds, a slow share seconds.
+constexpr std::time_t StaleAfterSeconds = 3600;
+
+bool FirstVisit(const std::string &dir) {
+    static std::mutex guard;
+    static std::set<std::string> visited;
+    const std::lock_guard<std::mutex> lock(guard);
+    return visited.insert(dir).second;
+}
+
+} // namespace
+
+void RemoveStaleScratchFilesOnce(const std::string &dir, std::time_t now) {
+    if (!FirstVisit(dir))
+        return;
+    DIR *listing = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!listing)
+        return;
+    const std::time_t cutoff = now - StaleAfterSeconds;
+    while (const dirent *entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (!IsNewFileTemporaryName(name) && !IsClaimName(name))
+            continue;
+        struct stat info;
+        if (::fstatat(::dirfd(listing), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_mtime < cutoff)
+            ::unlinkat(::dirfd(listing), name.c_str(), 0);
+    }
+    ::closedir(listing);
+}

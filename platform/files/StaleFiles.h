@@ -1,0 +1,14 @@
+#pragma once
+// Clean-up of scratch files that killed writers left behind: new files'
+// temporaries and reservations (see ScratchNames.h) more than an hour old. A
+// save's temporary is never removed: after an interrupted replacement on a
+// share it may be the only copy of the settings.
+
+#include <ctime>
+#include <string>
+
+// The first time in this process that `dir` ("" is the current directory,
+// otherwise it ends in '/') is given, removes such files there. Their age is
+// judged against `now`, the time stamp of a file just created in `dir`, so
+// that a share's own clock decides, not this machine's.
+void RemoveStaleScratchFilesOnce(const std::string &dir, std::time_t now);
