@@ -11,6 +11,7 @@
 #include "platform/widgets/DesignWindow.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Placement.h"
+#include "platform/widgets/StatusLine.h"
 #include "platform/files/Random.h"
 #include "platform/widgets/TextField.h"
 #include "platform/widgets/WidgetText.h"
@@ -21,7 +22,6 @@
 #include "store/JobFields.h"
 #include "store/JobWriter.h"
 
-#include <QAccessible>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
@@ -85,6 +85,7 @@ void TForm1::BuildControls() {
     ListBox2 = CreateControl<AddressList>("ListBox2", Bevel1, 16);
     Place(ListBox2, 320, 64, 284, 24);
     ListBox2->setAccessibleName(QString::fromUtf8("Empfänger"));
+    ListBox2->NameItsEntry();
     Label1->setBuddy(ListBox2);
 
     BitBtn3 = CreateControl<QPushButton>("BitBtn3", QIcon(QPixmap(TriangleGlyph_xpm)), Caption("Nr. ~zuweisen"),
@@ -98,11 +99,10 @@ void TForm1::BuildControls() {
     BitBtn2 = CreateControl<QPushButton>("BitBtn2", Caption("E~xit"), client);
     Place(BitBtn2, 16, 0, 100, 30);
 
-    Label2 = CreateControl<QLabel>("Label2", client);
+    Label2 = CreateControl<StatusLine>("Label2", client);
     Label2->setAlignment(Qt::AlignCenter);
     SetDesignFont(Label2, Face::WarpSansBold, 9);
     Place(Label2, 128, 0, 369, 20);
-    Label2->setAccessibleName(QString::fromUtf8("Status"));
 
     FitCaptions(this);
     setTabOrder(Edit1, ListBox1);
@@ -272,14 +272,7 @@ void TForm1::MenuItem10OnClick() { EndProgram(); }
 
 void TForm1::BitBtn2OnClick() { EndProgram(); }
 
-void TForm1::SetStatus(const QString &text) {
-    Label2->setText(text);
-    // The status line keeps the name "Status"; its text is the description,
-    // and a screen reader hears of each change.
-    Label2->setAccessibleDescription(text);
-    QAccessibleEvent changed(Label2, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
-}
+void TForm1::SetStatus(const QString &text) { Label2->Show(text); }
 
 void TForm1::closeEvent(QCloseEvent *event) {
     event->accept();

@@ -14,6 +14,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
+class StatusLine;
 class TextField;
 
 class TForm1 : public QMainWindow {
@@ -29,7 +30,7 @@ public:
     QPushButton *BitBtn3;  // "Nr. zuweisen": the selected entry becomes the recipient
     QPushButton *BitBtn1;  // "Senden"
     QPushButton *BitBtn2;  // "Exit": ends the program at once
-    QLabel *Label2;        // the status line
+    StatusLine *Label2;    // the status line, spoken by screen readers as it changes
 
     QMenu *MenuItem1;      // "Main"
     QAction *MenuItem2;    // "Adressbuch": opens the address book

@@ -67,8 +67,14 @@ void TForm2::BuildControls() {
     Label5 = CreateControl<QLabel>("Label5", QString::fromUtf8("Quirlpost ist Freeware."), this);
     Place(Label5, 66, 5, 289, 20);
 
-    for (QLabel *label : findChildren<QLabel *>())
+    // The texts cannot take the focus; a screen reader reads them all, in the
+    // order they are read on the screen, as the window's description.
+    QStringList texts;
+    for (QLabel *label : {Label7, Label1, Label3, Label2, Label4, Label5}) {
         label->setFocusPolicy(Qt::NoFocus);
+        texts.append(label->text());
+    }
+    setAccessibleDescription(texts.join(QLatin1Char(' ')));
     FitCaptions(this);
 }
 

@@ -33,6 +33,11 @@ public:
     void Delete(int row);
     void Clear();
 
+    // A list of one chosen entry (the recipient) is read by a screen reader as
+    // its name followed by that entry.
+    void NameItsEntry() { namesItsEntry_ = true; }
+    bool NamesItsEntry() const { return namesItsEntry_; }
+
     // The row at height `y` of the viewport, or -1.
     int RowAt(int y) const;
 
@@ -71,5 +76,6 @@ private:
 
     LineListModel *model_;
     int itemHeight_;
+    bool namesItsEntry_ = false;
     std::unique_ptr<AddressListRows> accessibleRows_;
 };

@@ -66,6 +66,21 @@ AddressListAccessible::AddressListAccessible(AddressList *list)
 
 AddressList *AddressListAccessible::List() const { return static_cast<AddressList *>(widget()); }
 
+QString AddressListAccessible::text(QAccessible::Text t) const {
+    const QString own = QAccessibleWidget::text(t);
+    if (t != QAccessible::Name || !List()->NamesItsEntry() || List()->Count() == 0)
+        return own;
+    return List()->accessibleName() + QStringLiteral(": ") + ToWidgetText(List()->Line(0));
+}
+
+QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+AddressListAccessible::relations(QAccessible::Relation match) const {
+    auto found = QAccessibleWidget::relations(match);
+    if (List()->NamesItsEntry())
+        found.removeIf([](const auto &relation) { return relation.second & QAccessible::Label; });
+    return found;
+}
+
 int AddressListAccessible::childCount() const { return List()->Count(); }
 
 QAccessibleInterface *AddressListAccessible::child(int index) const {

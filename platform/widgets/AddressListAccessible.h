@@ -17,6 +17,11 @@ public:
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
     QAccessibleInterface *childAt(int x, int y) const override;
+    // A list that names its entry is read as "<name>: <entry>", not by the
+    // label in front of it.
+    QString text(QAccessible::Text t) const override;
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override;
 
     // Makes the interfaces of a list known to Qt; call once.
     static void Install();

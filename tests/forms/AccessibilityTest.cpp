@@ -8,6 +8,7 @@
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
 #include "platform/widgets/AddressList.h"
+#include "platform/widgets/StatusLine.h"
 #include "platform/widgets/TextField.h"
 #include "support/AppFixture.h"
 
@@ -100,13 +101,36 @@ TEST_F(AccessibilityTest, BothAddressListsReadAsListsOfEntries) {
     EXPECT_EQ(view->child(2)->text(QAccessible::Name), QStringLiteral("0174 "));
 }
 
-TEST_F(AccessibilityTest, TheStatusLineIsNamedStatusAndDescribedByWhatItSays) {
+TEST_F(AccessibilityTest, TheStatusLineIsANotificationNamedByWhatItSays) {
     StartProgram(SendNowConfig, TwoEntries);
     QAccessibleInterface *status = QAccessible::queryAccessibleInterface(Form1->Label2);
+    EXPECT_EQ(status->role(), QAccessible::Notification);
     Click(Form1->BitBtn1);
-    EXPECT_EQ(status->text(QAccessible::Name), QStringLiteral("Status"));
-    EXPECT_EQ(status->text(QAccessible::Description),
-              QString::fromUtf8("SMS Text oder Adressat fehlt."));
+    EXPECT_EQ(status->text(QAccessible::Name), QString::fromUtf8("SMS Text oder Adressat fehlt."));
     Form1->MenuItem5->trigger();
-    EXPECT_EQ(status->text(QAccessible::Description), QString::fromUtf8("Eingaben gelöscht"));
+    EXPECT_EQ(status->text(QAccessible::Name), QString::fromUtf8("Eingaben gelöscht"));
+}
+
+TEST_F(AccessibilityTest, SecondaryWindowsAreDialogsNamedByTheirCaption) {
+    StartProgram(SendNowConfig, TwoEntries);
+    for (QWidget *window : AllWindows()) {
+        if (window == Form1)
+            continue;
+        QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(window);
+        EXPECT_EQ(dialog->role(), QAccessible::Dialog) << window->objectName().toStdString();
+        EXPECT_EQ(dialog->text(QAccessible::Name), window->windowTitle()) << window->objectName().toStdString();
+    }
+    // The About window's texts, which take no focus, are its description.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Form2)->text(QAccessible::Description),
+              QStringLiteral("Version 1.0 Autor: Max Muster Kontakt: max@example.org / 2:240/99 "
+                             "Quirlpost ist Freeware."));
+}
+
+TEST_F(AccessibilityTest, TheRecipientListIsReadWithTheChosenRecipient) {
+    StartProgram(SendNowConfig, TwoEntries);
+    QAccessibleInterface *recipient = QAccessible::queryAccessibleInterface(Form1->ListBox2);
+    EXPECT_EQ(recipient->text(QAccessible::Name), QString::fromUtf8("Empfänger"));
+    DoubleClickEntry(Form1->ListBox1, 0);
+    EXPECT_EQ(recipient->text(QAccessible::Name), QString::fromUtf8("Empfänger: 0172999 Anna Berg"));
+    EXPECT_TRUE(recipient->relations(QAccessible::Label).isEmpty());
 }

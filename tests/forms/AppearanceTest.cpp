@@ -8,6 +8,7 @@
 #include "forms/Unit6.h"
 #include "platform/widgets/FailureReport.h"
 #include "platform/widgets/AddressList.h"
+#include "platform/widgets/StatusLine.h"
 #include "platform/widgets/TextField.h"
 #include "support/AppFixture.h"
 #include "support/DarkPalette.h"

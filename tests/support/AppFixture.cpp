@@ -10,6 +10,7 @@
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
 #include "platform/widgets/AddressList.h"
+#include "platform/widgets/StatusLine.h"
 #include "support/SharedStateReset.h"
 
 #include <QAbstractButton>
