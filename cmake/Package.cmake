@@ -6,7 +6,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "send SMS through a gateway's spool direct
 set(CPACK_PACKAGE_DESCRIPTION
     "Quirlpost is a small German-language desktop program for sending SMS\n"
     "through a gateway. The user types a short message, picks one recipient\n"
-    "from a personal address book and presses \"Senden\"; the program drops a\n"
+    "from a personal address book and presses 'Senden'. The program drops a\n"
     "send job, a small text file, into the spool directory that the gateway\n"
     "program watches. It talks to no network and no modem itself.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")

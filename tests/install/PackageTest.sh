@@ -17,6 +17,10 @@ for needed in libqt6widgets6 libc6 qt6-translations-l10n qt6-wayland; do
     grep -q "$needed" <<<"$depends" || fail "Depends ohne $needed: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Version)" = 1.0 ] || fail "Version ist nicht 1.0"
+# The description keeps its punctuation: no list separators, the button named.
+description=$(dpkg-deb -f "$deb" Description)
+grep -q "presses 'Senden'. The program drops" <<<"$description" || fail "Beschreibung verändert: $description"
+if grep -q ';' <<<"$description"; then fail "Beschreibung mit Semikolon: $description"; fi
 if dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/\|^\./$'; then
     fail "Dateien außerhalb von /usr"
 fi
