@@ -26,8 +26,6 @@ const char *ShareName(ShareKind kind) {
         return "Sshfs";
     case ShareKind::Fat:
         return "Fat";
-    case ShareKind::Smb:
-        return "Smb";
     }
     return "";
 }
@@ -43,7 +41,7 @@ ShareMount::ShareMount(ShareKind kind, int mounts) : kind_(kind), mounts_(kind =
         std::filesystem::create_directory(dir_ + "/export");
         return;
     }
-    const char *command = kind_ == ShareKind::Sshfs ? "sshfs" : kind_ == ShareKind::Fat ? "fat" : "smb";
+    const char *command = kind_ == ShareKind::Sshfs ? "sshfs" : "fat";
     const std::string log = dir_ + "/shares.log";
     const int status = RunScript(std::string(command) + " " + Quoted(dir_) + " " + std::to_string(mounts_), log);
     std::ifstream in(log);
