@@ -1,5 +1,6 @@
 #include "platform/widgets/DesignWindow.h"
 
+#include "platform/widgets/BevelAccessible.h"
 #include "platform/widgets/DialogAccessible.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/ProgramIcon.h"
@@ -14,8 +15,8 @@ const char *const CaptionKey = "quirlpostDesignCaption";
 
 void SetUpDesignWindow(QWidget *window, const char *designName, const QString &caption,
                        WindowIcon icon, Qt::WindowFlags flags) {
-    static const bool dialogsDescribed = (DialogAccessible::Install(), true);
-    (void)dialogsDescribed;
+    static const bool described = (DialogAccessible::Install(), BevelAccessible::Install(), true);
+    (void)described;
     window->setObjectName(QString::fromLatin1(designName));
     SetDesignFont(window, Face::WarpSans, 9);
     window->setProperty(CaptionKey, caption);

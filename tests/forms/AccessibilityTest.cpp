@@ -120,6 +120,9 @@ TEST_F(AccessibilityTest, SecondaryWindowsAreDialogsNamedByTheirCaption) {
         EXPECT_EQ(dialog->role(), QAccessible::Dialog) << window->objectName().toStdString();
         EXPECT_EQ(dialog->text(QAccessible::Name), window->windowTitle()) << window->objectName().toStdString();
     }
+    // A bevel around fields is no window of its own to a screen reader.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Form5->Bevel1)->role(), QAccessible::Grouping);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Form1->Bevel1)->role(), QAccessible::Grouping);
     // The About window's texts, which take no focus, are its description.
     EXPECT_EQ(QAccessible::queryAccessibleInterface(Form2)->text(QAccessible::Description),
               QStringLiteral("Version 1.0 Autor: Max Muster Kontakt: max@example.org / 2:240/99 "
