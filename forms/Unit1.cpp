@@ -251,7 +251,7 @@ void TForm1::ShowJobWritten() {
 }
 
 void TForm1::ShowJobFailed(QWidget *window, FileError error) {
-    ReportFailure(window, FailureText("Sendeauftrag nicht erstellt", error));
+    ReportFailure(window, JobFailureText(error));
 }
 
 void TForm1::MenuItem5OnClick() {

@@ -42,7 +42,7 @@ const char *Cause(FileError error) {
     case FileError::Disconnected:
         return "Freigabe getrennt";
     case FileError::Uncertain:
-        return "evtl. gesendet";
+        return "Ausgang unklar";
     case FileError::None:
     case FileError::Other:
         break;
@@ -63,6 +63,12 @@ std::string AbsolutePath(const std::string &path) {
 
 QString FailureText(const char *what, FileError error) {
     return QString::fromUtf8(what) + QStringLiteral(": ") + QString::fromUtf8(Cause(error));
+}
+
+QString JobFailureText(FileError error) {
+    if (error == FileError::Uncertain)
+        return QString::fromUtf8("Sendeauftrag evtl. erstellt: Spool prüfen");
+    return FailureText("Sendeauftrag nicht erstellt", error);
 }
 
 QString AddressBookTooLargeText() { return QString::fromUtf8("Adressbuch zu groß"); }

@@ -15,6 +15,10 @@ class QWidget;
 // "<what> nicht …: <cause>", for example "Adressbuch nicht gespeichert: schreibgeschützt".
 QString FailureText(const char *what, FileError error);
 
+// The status text for a send job that was not written, or, where the share's
+// answer got lost, may have been: then it asks to look before sending again.
+QString JobFailureText(FileError error);
+
 // The status text for an address book above the bounds, which is not loaded.
 QString AddressBookTooLargeText();
 

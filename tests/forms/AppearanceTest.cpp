@@ -155,6 +155,7 @@ TEST_F(AppearanceTest, EveryFailureTextFitsIntoTheStatusLine) {
                 << text.toStdString();
         }
     }
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(JobFailureText(FileError::Uncertain)), status->width());
     // The refusals and notes of the windows, at their longest.
     for (const char *text : {"SMS zu lang: 264 Zeichen zu viel", "Uhrzeit ungültig: Stunde 0–23, Minute 0–59",
                              "Adressbuch voll: kein Eintrag mehr", "Adressbuch gespeichert und abgeglichen"})
