@@ -167,10 +167,13 @@ void Gateway::HandleSpoolJob(const SpoolFolders &folders, const std::string &nam
     struct stat after {};
     if (!bytes || fstat(file.get(), &after) != 0)
         return;
-    // A job that changed while it was read is still being written.
+    // A job that changed while it was read is still being written. One past
+    // the bound is read only in part, which is no change: it is refused once
+    // it has settled.
+    const bool partRead = bytes->size() > MaxJobBytes;
     const bool changed = after.st_size != opened.st_size || after.st_mtim.tv_sec != opened.st_mtim.tv_sec ||
                          after.st_mtim.tv_nsec != opened.st_mtim.tv_nsec ||
-                         bytes->size() != static_cast<std::size_t>(after.st_size);
+                         (!partRead && bytes->size() != static_cast<std::size_t>(after.st_size));
     const ParsedJob parsed = ParseJob(*bytes);
     const bool young = now_ - after.st_mtim.tv_sec < SettleSeconds;
     if (changed || (!parsed.problem.empty() && young)) {
