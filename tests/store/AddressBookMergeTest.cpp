@@ -1,4 +1,5 @@
 #include "store/AddressBookMerge.h"
+#include "support/Lines.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,6 @@ LineTable Table(const std::vector<std::string> &lines) {
     for (const std::string &line : lines)
         table.Append(line);
     return table;
-}
-
-std::vector<std::string> Strings(const LineTable &lines) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        out.push_back(std::string(lines[i]));
-    return out;
 }
 
 } // namespace

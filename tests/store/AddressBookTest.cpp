@@ -1,5 +1,6 @@
 #include "store/AddressBook.h"
 
+#include "support/Lines.h"
 #include "support/TestDir.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
-
-namespace {
-std::vector<std::string> Strings(const LineTable &lines) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        out.push_back(std::string(lines[i]));
-    return out;
-}
-} // namespace
 
 TEST(AddressBook, ReadsEntriesByTheAddressBookLineRules) {
     TestDir dir;

@@ -3,6 +3,7 @@
 
 #include "store/AddressBook.h"
 
+#include "support/Lines.h"
 #include "support/TestDir.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> Strings(const LineTable &lines) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        out.push_back(std::string(lines[i]));
-    return out;
-}
 
 // Runs `work` in a child process and gives its exit code.
 template <typename Work> int InChild(Work work) {

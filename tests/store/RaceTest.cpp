@@ -4,6 +4,7 @@
 #include "store/AddressBook.h"
 
 #include "SystemCallHooks.h"
+#include "support/Lines.h"
 #include "support/TestDir.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-std::vector<std::string> Strings(const LineTable &lines) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        out.push_back(std::string(lines[i]));
-    return out;
-}
 
 // A file dated back an hour, so that it counts as settled.
 void WriteSettled(const char *name, const std::string &bytes) {
