@@ -4,6 +4,7 @@
 #include "gateway/GatewayLog.h"
 #include "gateway/HandOver.h"
 #include "gateway/JobClaim.h"
+#include "platform/files/TextFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -163,18 +164,18 @@ void Gateway::HandleSpoolJob(const SpoolFolders &folders, const std::string &nam
     struct stat opened {};
     if (!file || fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != seen.st_ino)
         return;
-    const auto bytes = ReadAtMost(file.get(), MaxJobBytes);
+    const auto bytes = ReadOpenFile(file.get(), MaxJobBytes);
     struct stat after {};
     if (!bytes || fstat(file.get(), &after) != 0)
         return;
     // A job that changed while it was read is still being written. One past
     // the bound is read only in part, which is no change: it is refused once
     // it has settled.
-    const bool partRead = bytes->size() > MaxJobBytes;
+    const bool partRead = bytes->size > MaxJobBytes;
     const bool changed = after.st_size != opened.st_size || after.st_mtim.tv_sec != opened.st_mtim.tv_sec ||
                          after.st_mtim.tv_nsec != opened.st_mtim.tv_nsec ||
-                         (!partRead && bytes->size() != static_cast<std::size_t>(after.st_size));
-    const ParsedJob parsed = ParseJob(*bytes);
+                         (!partRead && bytes->size != static_cast<std::size_t>(after.st_size));
+    const ParsedJob parsed = ParseJob(std::string_view(bytes->data(), bytes->size));
     const bool young = now_ - after.st_mtim.tv_sec < SettleSeconds;
     if (changed || (!parsed.problem.empty() && young)) {
         settleUntil_ = std::max(settleUntil_, now_ + SettleSeconds);

@@ -5,6 +5,7 @@
 #include "gateway/JobFormat.h"
 #include "gateway/SmsdInject.h"
 #include "gateway/TextEncoding.h"
+#include "platform/files/TextFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -55,12 +56,12 @@ HandOverOutcome Refuse(const SpoolFolders &folders, ClaimedJob &job, const Parse
 } // namespace
 
 HandOverOutcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOverSettings &settings) {
-    const auto bytes = ReadAtMost(job.file.get(), MaxJobBytes);
+    const auto bytes = ReadOpenFile(job.file.get(), MaxJobBytes);
     if (!bytes) {
         LogEvent(Label(job) + ": nicht lesbar (" + std::strerror(errno) + "); neuer Versuch später");
         return HandOverOutcome::TryLater;
     }
-    const ParsedJob parsed = ParseJob(*bytes);
+    const ParsedJob parsed = ParseJob(std::string_view(bytes->data(), bytes->size));
     if (!parsed.problem.empty())
         return Refuse(folders, job, parsed, settings.logDir);
 

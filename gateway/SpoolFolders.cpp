@@ -96,20 +96,3 @@ std::optional<std::string> MoveToFreeName(int fromDir, const std::string &from, 
     }
     return std::nullopt;
 }
-
-std::optional<std::string> ReadAtMost(int fd, std::size_t limit) {
-    std::string bytes(limit + 1, '\0');
-    std::size_t have = 0;
-    while (have < bytes.size()) {
-        const ssize_t got = pread(fd, bytes.data() + have, bytes.size() - have, static_cast<off_t>(have));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        have += static_cast<std::size_t>(got);
-    }
-    bytes.resize(have);
-    return bytes;
-}

@@ -41,6 +41,3 @@ std::vector<std::string> DirectoryNames(int dirFd);
 std::optional<std::string> MoveToFreeName(int fromDir, const std::string &from, int toDir, const std::string &stem,
                                           const std::string &extension);
 
-// Up to `limit` + 1 bytes of the open file from its start; nothing when it
-// cannot be read.
-std::optional<std::string> ReadAtMost(int fd, std::size_t limit);

@@ -122,7 +122,8 @@ std::optional<ReadBytes> ReadOpenFile(int fd, std::size_t maxBytes) {
     while (bytes.size < cap) {
         if (bytes.size == bytes.capacity())
             bytes = bytes.Grown(std::min(cap, bytes.capacity() * 2));
-        const ssize_t n = ::read(fd, bytes.data() + bytes.size, bytes.capacity() - bytes.size);
+        const ssize_t n = ::pread(fd, bytes.data() + bytes.size, bytes.capacity() - bytes.size,
+                                  static_cast<off_t>(bytes.size));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

@@ -49,5 +49,6 @@ std::optional<std::string> ReadFileBytes(const std::string &hostPath,
                                          std::size_t maxBytes = SIZE_MAX - 1);
 // The same into memory that is not filled first: quicker for a large file.
 std::optional<ReadBytes> ReadFileRaw(const std::string &hostPath, std::size_t maxBytes = SIZE_MAX - 1);
-// The same from a descriptor open for reading, from its current position.
+// The same from a descriptor open for reading, always from the file's start
+// (its position stays), so that one descriptor can be read again.
 std::optional<ReadBytes> ReadOpenFile(int fd, std::size_t maxBytes);
