@@ -4,6 +4,7 @@
 #include "gateway/GatewayLog.h"
 #include "gateway/HandOver.h"
 #include "gateway/JobClaim.h"
+#include "platform/files/FileIdentity.h"
 #include "platform/files/TextFile.h"
 
 #include <algorithm>
@@ -59,16 +60,11 @@ bool IsNetworkFileSystem(const std::string &path) {
 // What is known of a job that waits for its send time, so that it is not read
 // again at every look as long as its file stays the same.
 struct WaitingJob {
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
+    FileIdentity file;
     std::time_t due = 0;
 };
 
-bool SameVersion(const WaitingJob &known, const struct stat &now) {
-    return known.inode == now.st_ino && known.size == now.st_size &&
-           known.modified.tv_sec == now.st_mtim.tv_sec && known.modified.tv_nsec == now.st_mtim.tv_nsec;
-}
+bool SameVersion(const WaitingJob &known, const struct stat &now) { return known.file == IdentityOf(now); }
 
 std::string ClockText(std::time_t moment) {
     std::tm local{};
@@ -186,7 +182,7 @@ void Gateway::HandleSpoolJob(const SpoolFolders &folders, const std::string &nam
     if (due > now_) {
         if (known == waiting_.end() || !SameVersion(known->second, after))
             LogEvent(name + ": wartet bis " + ClockText(due));
-        waiting_[name] = WaitingJob{after.st_ino, after.st_size, after.st_mtim, due};
+        waiting_[name] = WaitingJob{IdentityOf(after), due};
         nextWake_ = std::min(nextWake_, due);
         return;
     }
