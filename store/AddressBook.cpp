@@ -7,8 +7,10 @@
 #include "store/AddressBookMerge.h"
 #include "store/FileHelpers.h"
 
+#include <cerrno>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +123,30 @@ FileError MayReplaceBook(const std::string &target) {
     return CheckReplaceable(target);
 }
 
+// Holds an exclusive lock on the address book's directory while it lives, so
+// that the merging saves of several instances of the program run one after the
+// other: between its first swap and a swap back, a save leaves a file at the
+// name that another save must not merge with. Where the file system has no
+// such locks, the saves go on without (the swap-back check still holds).
+class SaveLock {
+public:
+    explicit SaveLock(const std::string &dir)
+        : fd_(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~SaveLock() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    SaveLock(const SaveLock &) = delete;
+    SaveLock &operator=(const SaveLock &) = delete;
+
+private:
+    int fd_;
+};
+
 // Tries before a file that keeps changing is given up.
 constexpr int MergeTries = 5;
 
@@ -163,6 +189,7 @@ FileError SaveAddressBook(const LineTable &entries) {
 
 MergedSave SaveAddressBookMerging(const LineTable &base, const LineTable &entries) {
     const std::string target = FinalTarget(HostPath(AddressBookName));
+    const SaveLock lock(DirectoryOf(target));
     Book current = ReadBook(target);
     // What stands at the name (nothing when `expected` is empty), and the
     // entries to merge with; they part only after a swap found a file that
