@@ -1,7 +1,10 @@
 #include "platform/widgets/TextField.h"
 
 #include "platform/widgets/InsertFilter.h"
+#include "platform/widgets/TextFieldAccessible.h"
 #include "platform/widgets/WidgetText.h"
+
+#include <QFontMetrics>
 
 namespace {
 
@@ -20,6 +23,8 @@ bool AllowsText(QChar character) {
 TextField::TextField(QWidget *parent, Accepts accepts)
     : QLineEdit(parent),
       filter_(new InsertFilter(accepts == Accepts::NumbersOnly ? AllowsNumber : AllowsText, this)) {
+    static const bool described = (TextFieldAccessible::Install(), true);
+    Q_UNUSED(described);
     setMaxLength(255);
     setValidator(filter_);
 }
@@ -27,4 +32,16 @@ TextField::TextField(QWidget *parent, Accepts accepts)
 void TextField::ShowStoredText(const QString &text) {
     filter_->Accept(text.left(maxLength()));
     setText(text);
+}
+
+QRect TextField::CharacterRect(int offset) const {
+    const QString shown = text();
+    if (offset < 0 || offset >= shown.size())
+        return {};
+    // The cursor's place gives the scrolled origin of the text.
+    const QFontMetrics metrics(font());
+    const QRect cursor = cursorRect();
+    const int origin = cursor.center().x() - metrics.horizontalAdvance(shown.left(cursorPosition()));
+    return {origin + metrics.horizontalAdvance(shown.left(offset)), cursor.top(),
+            metrics.horizontalAdvance(shown.mid(offset, 1)), cursor.height()};
 }

@@ -19,6 +19,10 @@ public:
     // Shows a stored value exactly, control bytes included.
     void ShowStoredText(const QString &text);
 
+    // Where character `offset` is drawn, in the field's coordinates (scrolled
+    // text included), or a null rectangle past the text.
+    QRect CharacterRect(int offset) const;
+
 private:
     InsertFilter *filter_;
 };

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 
 using AccessibilityTest = AppTest;
@@ -136,4 +137,60 @@ TEST_F(AccessibilityTest, TheRecipientListIsReadWithTheChosenRecipient) {
     DoubleClickEntry(Form1->ListBox1, 0);
     EXPECT_EQ(recipient->text(QAccessible::Name), QString::fromUtf8("Empfänger: 0172999 Anna Berg"));
     EXPECT_TRUE(recipient->relations(QAccessible::Label).isEmpty());
+}
+
+namespace {
+
+// What a screen reader reads of a field: its text run by run, each run as the
+// text interface reports it, joined where the runs touch.
+QString ReadRunByRun(QAccessibleTextInterface *text) {
+    QString read;
+    int end = 0;
+    for (int offset = 0; offset < text->characterCount(); offset = std::max(end, offset + 1)) {
+        int start = 0;
+        text->attributes(offset, &start, &end);
+        read += text->text(std::max(start, offset), end);
+    }
+    return read;
+}
+
+} // namespace
+
+TEST_F(AccessibilityTest, EveryTextFieldIsReadWholeWithItsCursorAndSelection) {
+    StartProgram(SendNowConfig, TwoEntries);
+    Form1->MenuItem9->trigger();
+    std::vector<TextField *> fields = {Form1->Edit1};
+    for (QWidget *window : AllWindows())
+        for (TextField *field : window->findChildren<TextField *>())
+            if (field != Form1->Edit1)
+                fields.push_back(field);
+    ASSERT_GE(fields.size(), 8u);
+    for (TextField *field : fields) {
+        field->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(field->window()));
+        if (field->text().isEmpty())
+            field->setText(QStringLiteral("0171555"));
+        const std::string name = field->objectName().toStdString() + " in " + field->window()->objectName().toStdString();
+        QAccessibleInterface *view = QAccessible::queryAccessibleInterface(field);
+        QAccessibleTextInterface *text = view->textInterface();
+        ASSERT_NE(text, nullptr) << name;
+        EXPECT_EQ(view->role(), QAccessible::EditableText) << name;
+        EXPECT_EQ(ReadRunByRun(text), field->text()) << name;
+        EXPECT_EQ(view->text(QAccessible::Value), field->text()) << name;
+
+        field->setSelection(1, 3);
+        int start = -1, end = -1;
+        ASSERT_EQ(text->selectionCount(), 1) << name;
+        text->selection(0, &start, &end);
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(1, 4)) << name;
+        EXPECT_EQ(text->cursorPosition(), field->cursorPosition()) << name;
+
+        // Where the third character is drawn leads back to it.
+        const QRect third = text->characterRect(2);
+        ASSERT_FALSE(third.isNull()) << name;
+        EXPECT_TRUE(QRect(field->mapToGlobal(QPoint(0, 0)), field->size()).contains(third.center())) << name;
+        EXPECT_EQ(text->offsetAtPoint(third.center() - QPoint(third.width() / 4, 0)), 2) << name;
+        // A screen reader cannot write into a field past its filter.
+        EXPECT_EQ(view->editableTextInterface(), nullptr) << name;
+    }
 }
