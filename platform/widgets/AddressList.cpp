@@ -200,6 +200,9 @@ void AddressList::focusInEvent(QFocusEvent *event) {
         const QModelIndex current = currentIndex().isValid() ? currentIndex() : model_->index(0, 0);
         selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
     }
+    // Qt announces the list itself only after this handler; the entry that has
+    // the focus is announced once that is done, so a screen reader reads it.
+    QMetaObject::invokeMethod(this, [this] { AnnounceCurrentEntry(); }, Qt::QueuedConnection);
 }
 
 int AddressList::Count() const { return model_->rowCount(); }
@@ -229,6 +232,11 @@ int AddressList::AccessibleRowIndex(const QAccessibleInterface *entry) const {
 
 void AddressList::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
     QAbstractItemView::currentChanged(current, previous);
+    AnnounceCurrentEntry();
+}
+
+void AddressList::AnnounceCurrentEntry() {
+    const QModelIndex current = currentIndex();
     if (QAccessible::isActive() && current.isValid() && hasFocus()) {
         QAccessibleEvent event(this, QAccessible::Focus);
         event.setChild(current.row());

@@ -73,6 +73,8 @@ protected:
 
 private:
     int RowHeight() const;
+    // Sends a screen reader to the current entry, while the list has the focus.
+    void AnnounceCurrentEntry();
 
     LineListModel *model_;
     int itemHeight_;
