@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# Walks the road of one message by keyboard alone, as a blind user would, with
+# orca, the screen reader users run, and checks from orca's debug log what it
+# spoke: every settings field with its label and role, the dialogs as dialogs,
+# each outcome of the status line, the chosen recipient and the About texts.
+# Runs in a session bus of its own, on its own Xvfb with openbox, with
+# speech-dispatcher's dummy output: OrcaRoadTest.sh QUIRLPOST
+# Exit code 77 (skipped) where orca or the tools around it are not installed.
+set -euo pipefail
+program=$(realpath "$1")
+for tool in orca speech-dispatcher openbox Xvfb xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+    command -v "$tool" >/dev/null || { echo "übersprungen: $tool fehlt"; exit 77; }
+done
+if [ -z "${QUIRLPOST_ORCA_SESSION:-}" ]; then
+    exec env QUIRLPOST_ORCA_SESSION=1 dbus-run-session -- bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # orca starts speech-dispatcher itself, with its socket in this run's folder.
+    pkill -f "$work/run/speech-dispatcher" 2>/dev/null || true
+    wait 2>/dev/null || true
+    [ -n "$keep" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+keep=${QUIRLPOST_ORCA_KEEP:-}
+fail() {
+    echo "$*"
+    echo "--- gesprochen:"
+    spoken
+    exit 1
+}
+
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run LANG=C.UTF-8 LANGUAGE=C
+mkdir -p "$HOME/.config/speech-dispatcher" "$XDG_RUNTIME_DIR" "$work/app/spool"
+chmod 700 "$XDG_RUNTIME_DIR"
+# Speech goes to the dummy module through libao's null driver: no sound card
+# needed, and orca logs every utterance as it would speak it.
+printf 'AudioOutputMethod "libao"\nAddModule "dummy" "sd_dummy" ""\nDefaultModule dummy\n' \
+    >"$HOME/.config/speech-dispatcher/speechd.conf"
+echo default_driver=null >"$HOME/.libao"
+# No braille display here: orca would wait for one at the first focus on a
+# text, so its braille library is hidden from it.
+mkdir -p "$work/nobraille"
+echo 'raise ImportError("no braille display in this test")' >"$work/nobraille/brlapi.py"
+# orca writes its debug log through a block-buffered file, so what it spoke last
+# would sit in the buffer while the test waits for it: the log is opened
+# line-buffered instead.
+cat >"$work/nobraille/sitecustomize.py" <<PYTHON
+import builtins
+_open = builtins.open
+def _line_buffered_log(file, mode="r", buffering=-1, *args, **kwargs):
+    if file == "$work/orca.log":
+        buffering = 1
+    return _open(file, mode, buffering, *args, **kwargs)
+builtins.open = _line_buffered_log
+PYTHON
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+read -r display <"$work/display"
+export DISPLAY=:$display
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
+pids+=($!)
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+PYTHONPATH="$work/nobraille" orca --debug-file="$work/orca.log" >"$work/orca.out" 2>&1 &
+pids+=($!)
+
+# What orca spoke so far, one utterance a line.
+spoken() { sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)' *{'established.*$/\1/p" "$work/orca.log" 2>/dev/null || true; }
+# Waits up to 20 seconds until orca has spoken a line holding `text` after
+# the line heard last.
+mark=0
+hear() {
+    local at
+    for _ in $(seq 200); do
+        at=$(spoken | tail -n +"$((mark + 1))" | grep -nF -- "$1" | head -n 1 | cut -d: -f1 || true)
+        if [ -n "$at" ]; then
+            mark=$((mark + at))
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "nicht gesprochen: $1"
+}
+# Keys one by one; chords with Alt are held a moment, as orca misses instant ones.
+keys() { for key in "$@"; do xdotool key "$key"; sleep 0.7; done; }
+alt() { xdotool keydown alt; sleep 0.15; xdotool key "$1"; sleep 0.15; xdotool keyup alt; sleep 0.3; }
+
+hear "Screen reader on"
+cd "$work/app"
+printf '0171555\r\nspool\r\n\r\n -- Gruss\r\nN\r\n' >config
+printf '0172999 Anna Berg\r\n0173888 Bernd\r\n' >adressbuch
+QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
+pids+=($!)
+timeout 20 xdotool search --sync --onlyvisible --name '^Quirlpost$' >/dev/null || fail "kein Hauptfenster"
+# The message field has the focus; the window may appear before orca follows
+# it, so the field is visited once more.
+sleep 1
+keys Tab shift+Tab
+hear "Nachricht text"
+
+# The settings: every field by its label, role and whole content, the saving spoken.
+alt m; keys e
+hear "Einstellungen dialog"
+hear "Absender Nr.: text"
+hear "0171555."
+keys Tab; hear "SENDEN-Path: text"; hear "spool selected"
+keys Tab; hear "Log-Datei (ohne Path!): text"
+keys Tab; hear "Signatur: text"; hear " -- Gruss selected"
+keys Tab; hear "Immer sofort senden. (Keine Sendebestätigung) check box"
+alt u; hear "Einstellungen gespeichert"
+
+# The address book: a new entry, saved.
+alt m; keys a
+hear "Adressbuch dialog"
+hear "Rufnummer text"
+keys 0 1 7 4 Tab; hear "Beschreibung text"
+keys C a r a; alt h; alt s
+hear "Adressbuch gespeichert"
+# A save that is refused is spoken too: the book has a second name now.
+ln adressbuch adressbuch.zweitname
+keys shift+Tab; keys 5 Tab D o r a; alt h; alt s
+hear "Adressbuch nicht gespeichert: harte Links"
+rm adressbuch.zweitname
+keys Escape; hear "Nachricht text"
+
+# A recipient chosen from the list: Tab reads the entry it lands on, the
+# chosen one is read by name.
+keys Tab; hear "Adressbuch"; hear "0172999 Anna Berg"
+keys Down Return Tab
+hear "Empfänger: 0173888 Bernd"
+
+# A message sent at once through the send-time dialog.
+keys shift+Tab shift+Tab; hear "Nachricht text"
+keys H a l l o; alt s
+hear "Sendebestätigung dialog"
+alt g
+hear "Sendeauftrag erstellt"
+[ "$(ls spool | wc -l)" = 1 ] || fail "kein Sendeauftrag im Spool"
+
+# One at 18:00, for the recipient chosen again.
+keys Tab; hear "Adressbuch"
+keys Down Return
+keys shift+Tab; keys T s c h u e s s; alt s
+hear "Sendebestätigung dialog"
+alt 1; alt g
+hear "Sendeauftrag erstellt"
+[ "$(ls spool | wc -l)" = 2 ] || fail "kein zweiter Sendeauftrag im Spool"
+grep -q "AB_UHRZEIT = 18:00" spool/* || fail "kein Sendeauftrag für 18:00"
+
+# Refused sends are spoken: nothing to send, and no spool directory.
+alt s; hear "SMS Text oder Adressat fehlt"
+mv spool spool.weg
+keys Tab; hear "Adressbuch"
+keys Down Return
+keys shift+Tab; keys N o c h; alt s
+hear "Sendebestätigung dialog"
+alt g
+hear "Sendeauftrag nicht erstellt: Verzeichnis fehlt"
+# The dialog stays open for another try; back to the main window, whose
+# caption counts the characters of the message.
+alt z; hear "Quirlpost (04) frame"
+
+# The About window's texts.
+alt h; keys b
+hear "Version 1.0 Autor: Max Muster"
+echo "orca hat den Weg einer Nachricht vorgelesen"
