@@ -169,12 +169,13 @@ void AddressList::paintEvent(QPaintEvent *event) {
             option.state |= QStyle::State_Selected;
         itemDelegateForIndex(index)->paint(&painter, option, index);
     }
-    // The focus mark: a frame in the text colour around the current row, which
-    // stands out against the yellow of the address lists as against white.
-    if (hasFocus() && current.isValid()) {
+    // The focus mark: a frame in the text colour around the current row, or
+    // around the whole list while it has no entry, which stands out against
+    // the yellow of the address lists as against white.
+    if (hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::Text), 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(visualRect(current).adjusted(1, 1, -1, -1));
+        painter.drawRect((current.isValid() ? visualRect(current) : viewport()->rect()).adjusted(1, 1, -1, -1));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/BevelAccessible.h"
 #include "platform/widgets/DialogAccessible.h"
+#include "platform/widgets/FocusMarkStyle.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/ProgramIcon.h"
 
@@ -17,6 +18,8 @@ void SetUpDesignWindow(QWidget *window, const char *designName, const QString &c
                        WindowIcon icon, Qt::WindowFlags flags) {
     static const bool described = (DialogAccessible::Install(), BevelAccessible::Install(), true);
     (void)described;
+    static const bool styled = (FocusMarkStyle::Install(), true);
+    (void)styled;
     window->setObjectName(QString::fromLatin1(designName));
     SetDesignFont(window, Face::WarpSans, 9);
     window->setProperty(CaptionKey, caption);

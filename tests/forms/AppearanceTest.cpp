@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyleFactory>
+#include <QTest>
 
 #include <cmath>
 
@@ -167,4 +168,50 @@ TEST_F(AppearanceTest, TheMainWindowKeepsItsWidthAndGrowsOnlyALittle) {
     Form1->resize(900, 2000);
     EXPECT_EQ(Form1->width(), 625);
     EXPECT_EQ(Form1->centralWidget()->height(), 188);
+}
+
+namespace {
+
+// How many of a control's pixels turn, when it takes the focus, into a colour
+// that stands 3:1 against what was drawn there before.
+int FocusMarkPixels(QWidget *control) {
+    control->clearFocus();
+    const QImage before = control->grab().toImage();
+    control->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(control->hasFocus()) << Name(control);
+    const QImage after = control->grab().toImage();
+    int marked = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (Contrast(before.pixelColor(x, y), after.pixelColor(x, y)) >= 3.0)
+                ++marked;
+    return marked;
+}
+
+} // namespace
+
+TEST_F(AppearanceTest, TheFocusMarkOfListsAndButtonsStandsOutThreeToOne) {
+    StartProgram(SendNowConfig, TwoEntries);
+    int checked = 0;
+    for (const bool dark : {false, true}) {
+        if (dark)
+            QApplication::setPalette(DarkPalette());
+        for (QWidget *window : AllWindows()) {
+            ASSERT_TRUE(Activate(window)) << window->objectName().toStdString();
+            std::vector<QWidget *> controls;
+            for (AddressList *list : ControlsOf<AddressList>(window))
+                controls.push_back(list);
+            for (QPushButton *button : ControlsOf<QPushButton>(window))
+                controls.push_back(button);
+            for (QWidget *control : controls) {
+                // At least a line of one pixel around the control.
+                EXPECT_GE(FocusMarkPixels(control), 2 * (control->width() + control->height()) - 4)
+                    << Name(control) << (dark ? " (dark)" : "");
+                ++checked;
+            }
+            if (window != Form1)
+                window->hide();
+        }
+    }
+    EXPECT_GE(checked, 30);
 }

@@ -109,13 +109,6 @@ char LetterOf(const QString &caption) {
     return at >= 0 && at + 1 < caption.size() ? caption.at(at + 1).toLower().toLatin1() : '\0';
 }
 
-// Shows `window` and waits until it is the active window.
-bool Activate(QWidget *window) {
-    window->show();
-    window->activateWindow();
-    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
-}
-
 std::string LettersOf(const QList<QAction *> &actions) {
     std::string letters;
     for (const QAction *action : actions)

@@ -14,6 +14,7 @@
 #include "support/SharedStateReset.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -76,6 +77,12 @@ std::vector<std::string> AppTest::Lines(const AddressList *list) {
 QString AppTest::Status() { return Form1->Label2->text(); }
 
 QString AppTest::Caption() { return Form1->windowTitle(); }
+
+bool AppTest::Activate(QWidget *window) {
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
 
 std::vector<std::string> AppTest::Jobs() { return TestDir::Entries("spool"); }
 

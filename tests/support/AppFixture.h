@@ -41,6 +41,8 @@ public:
     static QString Caption();
     // Form1 … Form6, in the order they are created.
     static std::vector<QWidget *> AllWindows();
+    // Shows `window` and waits until it is the active window.
+    static bool Activate(QWidget *window);
     // The job files in the spool directory "spool".
     static std::vector<std::string> Jobs();
 
