@@ -12,7 +12,9 @@ const std::vector<int> &ProgramIconSizes() {
 }
 
 QImage ProgramIconImage(int size) {
-    return QImage(QuirlpostIcon_xpm).scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // The art is decoded from XPM once; every size is scaled from it.
+    static const QImage art(QuirlpostIcon_xpm);
+    return art.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 const QIcon &ProgramIcon() {
