@@ -5,10 +5,13 @@
 #   shares.sh fat DIR       a FAT image mounted with fusefat at DIR/mnt1, which is also DIR/export
 #                           (the spool in the root directory: fusefat loses files in subfolders
 #                           under concurrent writers)
-#   shares.sh smb DIR N     smbd on 127.0.0.1 with its own throw-away config, state and log
+#   shares.sh smb DIR N [case-sensitive]
+#                           smbd on 127.0.0.1 with its own throw-away config, state and log
 #                           in DIR/samba, sharing DIR/export to a guest, and N smbnetfs mounts;
 #                           DIR/shareI leads to the share through mount I (the port is part of
-#                           the path: libsmbclient reaches a server on any port as host:port)
+#                           the path: libsmbclient reaches a server on any port as host:port);
+#                           with case-sensitive, Samba looks names up as given instead of
+#                           searching the directory for every name that is not there
 #   shares.sh down DIR      unmounts and stops all of the above in DIR
 # Exit code 77 when the machine has no FUSE (no /dev/fuse, or the mount is refused).
 set -uo pipefail
@@ -16,6 +19,7 @@ set -uo pipefail
 command=$1
 dir=$2
 count=${3:-1}
+option=${4:-}
 
 die() { echo "shares.sh: $*" >&2; exit 1; }
 no_fuse() { echo "shares.sh: no FUSE here: $*" >&2; exit 77; }
@@ -106,8 +110,9 @@ start_smb() {
     need_fuse
     mkdir -p "$dir/export" "$dir/samba/private" "$dir/samba/state" "$dir/samba/cache" "$dir/samba/lock"
     chmod 777 "$dir/export"
-    local port
+    local port case_sensitive=auto
     port=$(free_port) || die "no free port"
+    [ "$option" = case-sensitive ] && case_sensitive=yes
     cat >"$dir/samba/smb.conf" <<CONFIG
 [global]
     interfaces = lo
@@ -130,6 +135,7 @@ start_smb() {
     read only = no
     guest ok = yes
     force user = root
+    case sensitive = $case_sensitive
 CONFIG
     smbd -D -s "$dir/samba/smb.conf" || die "smbd did not start"
     wait_for bash -c "exec 3<>/dev/tcp/127.0.0.1/$port" || die "smbd does not listen: $(tail -5 "$dir/samba/log.smbd" 2>/dev/null)"
