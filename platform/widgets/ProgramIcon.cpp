@@ -12,8 +12,10 @@ const std::vector<int> &ProgramIconSizes() {
 }
 
 QImage ProgramIconImage(int size) {
-    // The art is decoded from XPM once; every size is scaled from it.
-    static const QImage art(QuirlpostIcon_xpm);
+    // The art is decoded from XPM once, in the format pixmaps are kept in, so
+    // that making a pixmap of a size converts nothing; every size is scaled
+    // from it.
+    static const QImage art = QImage(QuirlpostIcon_xpm).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return art.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
