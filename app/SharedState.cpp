@@ -10,8 +10,8 @@ ShortString JobFileName;
 const ShortString AppTitle = "Quirlpost";
 
 TForm1 *Form1 = nullptr;
-TForm2 *Form2 = nullptr;
-TForm3 *Form3 = nullptr;
-TForm4 *Form4 = nullptr;
-TForm5 *Form5 = nullptr;
-TForm6 *Form6 = nullptr;
+WindowSlot<TForm2> Form2;
+WindowSlot<TForm3> Form3;
+WindowSlot<TForm4> Form4;
+WindowSlot<TForm5> Form5;
+WindowSlot<TForm6> Form6;

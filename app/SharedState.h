@@ -6,6 +6,7 @@
 // Everything starts empty, false or null; the main window's create handler fills
 // the settings.
 
+#include "app/WindowSlot.h"
 #include "platform/files/ShortString.h"
 
 struct TSettingsRecord {
@@ -36,9 +37,10 @@ class TForm4;
 class TForm5;
 class TForm6;
 
+// The main window, created at start; the others, each built on first use.
 extern TForm1 *Form1;
-extern TForm2 *Form2;
-extern TForm3 *Form3;
-extern TForm4 *Form4;
-extern TForm5 *Form5;
-extern TForm6 *Form6;
+extern WindowSlot<TForm2> Form2;
+extern WindowSlot<TForm3> Form3;
+extern WindowSlot<TForm4> Form4;
+extern WindowSlot<TForm5> Form5;
+extern WindowSlot<TForm6> Form6;

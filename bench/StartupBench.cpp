@@ -1,6 +1,6 @@
-// The program's start-up and nothing else: all six windows created in order,
-// `config` and `adressbuch` loaded from the current directory, the main window
-// shown; then quits after its first frame.
+// The program's start-up and nothing else: the windows created as main creates
+// them, `config` and `adressbuch` loaded from the current directory, the main
+// window shown; then quits after its first frame.
 
 #include "FirstFrame.h"
 

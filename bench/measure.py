@@ -91,19 +91,32 @@ class Xvfb:
         self.process.wait()
 
 
-def x11_rows(build, work):
-    """Start-up, memory and the user's actions on a real X server."""
+# The actions as actions_bench names them, with the button the user presses.
+ACTION_LABELS = {"search": "search (type-ahead)", "add": "add (Hinzufügen)", "delete": "delete (Löschen)",
+                 "save": "save (Speichern)", "close": "close (Schließen)"}
+
+
+def x11_rows(build, work, tag=""):
+    """First frame, memory and the user's actions on a real X server; `tag`
+    marks the rows of a build other than the one measured."""
     startup = os.path.join(build, "bench", "startup_bench")
     bare = os.path.join(build, "bench", "bare_window_bench")
     actions = os.path.join(build, "bench", "actions_bench")
     rows = []
     with Xvfb() as server:
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", DISPLAY=server.display)
-        for name, entries, time_goal, memory_goal in [("100,000 entries", 100_000, 1.3, None),
-                                                      ("1,000,000 entries", 1_000_000, 2.5, 60.0)]:
-            case_dir = make_case(work, entries)
-            rows.extend(startup_rows(("X11: first frame", "X11: memory"), name, [startup], [bare, "--text"], case_dir,
-                                     env, time_goal, memory_goal))
+        for name, entries, time_goal, memory_goal in [("empty directory", 0, 1.05, None),
+                                                      ("100,000 entries", 100_000, 1.10, None),
+                                                      ("1,000,000 entries", 1_000_000, 1.3, 60.0)]:
+            if entries:
+                case_dir = make_case(work, entries)
+            else:
+                case_dir = os.path.join(work, "x11-case0")
+                os.makedirs(case_dir, exist_ok=True)
+            rows.extend(startup_rows((f"X11{tag}: first frame", f"X11{tag}: memory"), name, [startup],
+                                     [bare, "--text"], case_dir, env, time_goal, memory_goal))
+            if not entries:
+                continue
             figures = {}
             for _ in range(3):
                 shutil.copy(os.path.join(case_dir, "adressbuch"), os.path.join(case_dir, "adressbuch.orig"))
@@ -118,19 +131,19 @@ def x11_rows(build, work):
             for action, runs in figures.items():
                 p = statistics.median(r[0] for r in runs)
                 b = statistics.median(r[1] for r in runs)
-                # The goals are set for a million entries.
-                if entries < 1_000_000:
-                    goal, met = "–", None
-                elif action == "save":
+                if action == "save":
                     goal, met = "≤ 1.3 ×", p <= 1.3 * b
+                elif entries < 1_000_000:
+                    # The other goals are set for a million entries.
+                    goal, met = "–", None
                 else:
                     goal, met = "≤ 50 ms", p <= 50.0
-                rows.append((f"X11: {action}, {name}", f"{p:.1f} ms", f"{b:.1f} ms",
+                rows.append((f"X11{tag}: {ACTION_LABELS.get(action, action)}, {name}", f"{p:.1f} ms", f"{b:.1f} ms",
                              f"{p / b:.2f} ×" if b > 0.05 else "–", goal, met))
     return rows
 
 
-def main(build):
+def main(build, before=None):
     startup = os.path.join(build, "bench", "startup_bench")
     bare = os.path.join(build, "bench", "bare_window_bench")
     writejob = os.path.join(build, "bench", "writejob_bench")
@@ -162,6 +175,9 @@ def main(build):
                      f"{w / p:.2f} ×", "≤ 2.0 ×", w / p <= 2.0))
         if shutil.which("Xvfb"):
             rows.extend(x11_rows(build, work))
+            # The same figures of an earlier build, for a table before and after.
+            if before:
+                rows.extend(x11_rows(before, work, " before"))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -175,4 +191,4 @@ def main(build):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else None))

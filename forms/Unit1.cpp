@@ -39,7 +39,7 @@ constexpr int MaxClientHeight = 188; // the frame may grow to 243 pixels
 
 } // namespace
 
-TForm1::TForm1() {
+TForm1::TForm1(const std::function<std::optional<LineTable>()> &readAddressBook) {
     SetUpDesignWindow(this, "Form1", ToWidgetText(AppTitle), WindowIcon::Program,
                       Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -54,7 +54,7 @@ TForm1::TForm1() {
     resize(ClientWidth, menuHeight + ClientHeight);
     PlaceOnScreen(this, 289, 149, ClientWidth + 8, 209);
 
-    Form1OnCreate();
+    Form1OnCreate(readAddressBook);
 }
 
 void TForm1::BuildControls() {
@@ -161,9 +161,9 @@ void TForm1::ConnectSignals() {
     connect(MenuItem8, &QAction::triggered, this, &TForm1::MenuItem8OnClick);
 }
 
-void TForm1::Form1OnCreate() {
+void TForm1::Form1OnCreate(const std::function<std::optional<LineTable>()> &readAddressBook) {
     Randomize();
-    if (auto entries = LoadAddressBook())
+    if (auto entries = readAddressBook())
         ListBox1->SetLines(std::move(*entries));
     const bool tooLarge = AddressBookWasTooLarge();
     if (tooLarge) {

@@ -5,8 +5,12 @@
 // and AccessibilityTest.cpp.
 
 #include "platform/files/FileError.h"
+#include "platform/files/LineTable.h"
 
 #include <QMainWindow>
+
+#include <functional>
+#include <optional>
 
 class AddressList;
 class QAction;
@@ -20,7 +24,9 @@ class TextField;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    TForm1();
+    // `readAddressBook` gives `adressbuch` as LoadAddressBook reads it; the
+    // create handler calls it once, before it reads `config`.
+    explicit TForm1(const std::function<std::optional<LineTable>()> &readAddressBook);
 
     TextField *Edit1;      // the message field
     QFrame *Bevel1;        // frame around the recipient controls
@@ -63,7 +69,7 @@ private:
     void BuildControls();
     void BuildMenu();
     void ConnectSignals();
-    void Form1OnCreate();
+    void Form1OnCreate(const std::function<std::optional<LineTable>()> &readAddressBook);
     void Edit1OnChange();
     void BitBtn3OnClick();
     void ListBox1OnDblClick();

@@ -44,7 +44,6 @@ void TForm2::BuildControls() {
     Place(Image2, 16, 48, 33, 33);
 
     Label1 = CreateControl<QLabel>("Label1", QString::fromUtf8("Autor:"), this);
-    SetDesignFont(Label1, Face::WarpSans, 9);
     Place(Label1, 82, 65, 49, 17);
 
     Label3 = CreateControl<QLabel>("Label3", QString::fromUtf8("Max Muster"), this);
@@ -57,7 +56,6 @@ void TForm2::BuildControls() {
     Place(Label7, 274, 65, 81, 20);
 
     Label2 = CreateControl<QLabel>("Label2", QString::fromUtf8("Kontakt:"), this);
-    SetDesignFont(Label2, Face::WarpSans, 9);
     Place(Label2, 66, 30, 49, 20);
 
     Label4 = CreateControl<QLabel>("Label4", QString::fromUtf8("max@example.org / 2:240/99"), this);

@@ -1,6 +1,6 @@
 #pragma once
-// TForm3, the help window (tests: tests/app/StartupTest.cpp): created at start,
-// empty, never opened. It has no controls.
+// TForm3, the help window (tests: tests/app/StartupTest.cpp): built hidden
+// after the main window's first frame, empty, never opened. It has no controls.
 
 #include <QWidget>
 

@@ -20,9 +20,8 @@
 namespace {
 
 QLabel *FieldLabel(QWidget *parent, const char *designName, const char *text) {
-    auto *label = CreateControl<QLabel>(designName, Caption(text), parent);
-    SetDesignFont(label, Face::WarpSans, 9);
-    return label;
+    // The window's font, inherited.
+    return CreateControl<QLabel>(designName, Caption(text), parent);
 }
 
 } // namespace
@@ -64,7 +63,6 @@ void TForm5::BuildControls() {
     Label4->setBuddy(Edit4);
 
     CheckBox1 = CreateControl<QCheckBox>("CheckBox1", Caption("~Immer sofort senden. (Keine Sendebestätigung)"), Bevel1);
-    SetDesignFont(CheckBox1, Face::WarpSans, 9);
     Place(CheckBox1, 16, 48, 321, 20);
 
     BitBtn1 = CreateControl<QPushButton>("BitBtn1", Caption("S~chließen"), this);

@@ -16,6 +16,24 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <optional>
+#include <utility>
+
+namespace {
+
+// The reading of `adressbuch` at start, until the window is built.
+struct StartReading {
+    bool done = false;
+    std::optional<LineTable> entries;
+};
+StartReading startReading;
+
+} // namespace
+
+void TForm6::ReadAddressBook() { startReading = StartReading{true, LoadAddressBook()}; }
+
+void TForm6::ForgetAddressBook() { startReading = StartReading{}; }
+
 TForm6::TForm6() : QWidget(Form1, Qt::Dialog) {
     SetUpDesignWindow(this, "Form6", Caption("Adressbuch"), WindowIcon::Program);
     resize(480, 350);
@@ -33,14 +51,12 @@ void TForm6::BuildControls() {
     ListBox1->setAccessibleName(QString::fromUtf8("Adressbuch"));
 
     Label1 = CreateControl<QLabel>("Label1", Caption("~Rufnummer"), this);
-    SetDesignFont(Label1, Face::WarpSans, 9);
     Place(Label1, 16, 320, 100, 20);
     Edit1 = CreateControl<TextField>("Edit1", this, TextField::Accepts::NumbersOnly);
     Place(Edit1, 16, 288, 129, 26);
     Label1->setBuddy(Edit1);
 
     Label2 = CreateControl<QLabel>("Label2", Caption("~Beschreibung"), this);
-    SetDesignFont(Label2, Face::WarpSans, 9);
     Place(Label2, 176, 320, 129, 20);
     Edit2 = CreateControl<TextField>("Edit2", this);
     Place(Edit2, 176, 288, 273, 26);
@@ -76,7 +92,8 @@ void TForm6::ConnectSignals() {
 }
 
 void TForm6::Form6OnCreate() {
-    if (auto entries = LoadAddressBook()) {
+    StartReading reading = std::exchange(startReading, StartReading{});
+    if (auto entries = reading.done ? std::move(reading.entries) : LoadAddressBook()) {
         loaded_ = *entries;
         ListBox1->SetLines(std::move(*entries));
     }

@@ -18,6 +18,14 @@ class TForm6 : public QWidget {
 public:
     TForm6();
 
+    // The create handler's reading of `adressbuch`, done at start right after
+    // the main window's, so that the window shows the file as it was then,
+    // however much later it is built. Without it, the window reads the file
+    // when built.
+    static void ReadAddressBook();
+    // Drops a reading no window took.
+    static void ForgetAddressBook();
+
     AddressList *ListBox1; // the working copy of the address book
     TextField *Edit1;      // the number of a new entry (numbers only); Enter adds
     TextField *Edit2;      // its description; Enter adds

@@ -74,9 +74,9 @@ Book TooLarge(const std::string &path, const FileIdentity &file) {
     return Book{FileError::TooLarge, false, {}, file};
 }
 
-// Reads the book at `path`; with `cached`, a file unchanged since it was last
-// read or saved hands out its entries again, and a settled one is remembered.
-Book ReadBook(const std::string &path, bool cached = true) {
+// Reads the book at `path`; a file unchanged since it was last read or saved
+// hands out its entries again, and a settled one is remembered.
+Book ReadBook(const std::string &path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         Book book;
@@ -90,7 +90,7 @@ Book ReadBook(const std::string &path, bool cached = true) {
         return Book{RecordFailure(FileError::NotRegularFile, path, "not a regular file"), false, {}, {}};
     }
     const FileIdentity opened = IdentityOf(info);
-    if (cached && lastLoaded && lastLoaded->file == opened) {
+    if (lastLoaded && lastLoaded->file == opened) {
         ::close(fd);
         return Book{FileError::None, false, lastLoaded->entries, opened};
     }
@@ -109,8 +109,7 @@ Book ReadBook(const std::string &path, bool cached = true) {
     LineTable entries = ReadAllLines(std::move(*content), CtrlZ::EndsLine, MaxAddressBookEntries);
     if (entries.size() > MaxAddressBookEntries)
         return TooLarge(path, read);
-    if (cached)
-        Remember(read, entries);
+    Remember(read, entries);
     return Book{FileError::None, false, std::move(entries), read};
 }
 
@@ -231,8 +230,8 @@ MergedSave SaveAddressBookMerging(const LineTable &base, const LineTable &entrie
             // The swap handed over the file that stood at the name. When another
             // save put it there after the check, it goes back, unchanged, and is
             // merged with like any other change.
-            Book displaced = ReadBook(staged.Path(), false);
-            if (displaced.error != FileError::None || displaced.file != *expected) {
+            // Its identity tells; its entries are not needed.
+            if (IdentityAt(staged.Path()) != expected) {
                 const FileIdentity ours = staged.Identity();
                 placed = staged.Exchange(target);
                 if (placed != FileError::None)
@@ -240,7 +239,7 @@ MergedSave SaveAddressBookMerging(const LineTable &base, const LineTable &entrie
                 ++tries;
                 current = ReadBook(target);
                 expected.reset();
-                if (staged.Path().empty() || ReadBook(staged.Path(), false).file != ours)
+                if (staged.Path().empty() || IdentityAt(staged.Path()) != ours)
                     return MergedSave{RecordFailure(FileError::Busy, target, "changed while being replaced"), {}, false};
                 continue;
             }

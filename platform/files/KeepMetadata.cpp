@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -16,8 +17,18 @@ bool MustKeep(std::string_view name) {
     return name.rfind("user.", 0) == 0 || name == "system.posix_acl_access";
 }
 
+// A file system that holds neither access control lists nor user attributes
+// has nothing that must be kept, asked one attribute at a time: smbnetfs
+// answers a listing by dropping its connection to the server for seconds.
+bool HoldsNoKeptAttributes(const std::string &path) {
+    return ::lgetxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) < 0 && errno == ENOTSUP &&
+           ::lgetxattr(path.c_str(), "user.quirlpost", nullptr, 0) < 0 && errno == ENOTSUP;
+}
+
 // The names of the extended attributes of `path`, or nothing on failure.
 bool AttributeNames(const std::string &path, std::vector<char> &names) {
+    if (HoldsNoKeptAttributes(path))
+        return true;
     for (;;) {
         const ssize_t size = ::llistxattr(path.c_str(), nullptr, 0);
         if (size < 0)
@@ -52,13 +63,25 @@ bool CopyAttribute(const std::string &path, const char *name, int fd) {
     return ::fsetxattr(fd, name, value.data(), value.size(), 0) == 0;
 }
 
+// Shares that give every file the owner, group and mode of the mount (FAT
+// through fusefat) refuse to change them; the new file has the old file's then.
+bool HasOwnerOf(int fd, const struct stat &old) {
+    struct stat now;
+    return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid;
+}
+
+bool HasModeOf(int fd, const struct stat &old) {
+    struct stat now;
+    return ::fstat(fd, &now) == 0 && (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
 } // namespace
 
 FileError TakeOverMetadata(int fd, const std::string &like, const struct stat &old) {
     // Owner and group first: changing them clears the set-id bits that the mode
     // then restores. Only root may give a file away; a file this user cannot
     // give to its owner and group is not replaced at all.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && !HasOwnerOf(fd, old))
         return RecordFailure(FileError::OwnerNotKept, like, std::strerror(errno));
     std::vector<char> names;
     if (!AttributeNames(like, names))
@@ -73,7 +96,7 @@ FileError TakeOverMetadata(int fd, const std::string &like, const struct stat &o
     }
     // The mode last: with an access control list its group bits are the mask,
     // which thereby becomes the old one again.
-    if (::fchmod(fd, old.st_mode & 07777) != 0)
+    if (::fchmod(fd, old.st_mode & 07777) != 0 && !HasModeOf(fd, old))
         return RecordFailure(FileError::AttributesNotKept, like, std::strerror(errno));
     return FileError::None;
 }

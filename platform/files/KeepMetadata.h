@@ -12,5 +12,6 @@
 // (whose status is `old`), then its extended attributes, then its mode.
 // OwnerNotKept when owner or group cannot be set, AttributesNotKept when an
 // access control list or a user attribute cannot be copied; the caller then
-// keeps the old file.
+// keeps the old file. A change the share refuses is no failure where the new
+// file has the old file's owner, group or mode already.
 FileError TakeOverMetadata(int fd, const std::string &like, const struct stat &old);

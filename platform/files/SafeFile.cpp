@@ -8,7 +8,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -24,9 +28,29 @@ FileError FailFromErrno(const std::string &path) {
 
 const char *DirectoryName(const std::string &dir) { return dir.empty() ? "." : dir.c_str(); }
 
+// Whether flushing `dir` can reach a disk, asked once per directory per run. A
+// FUSE file system gets the flush as a request to its daemon, and the share
+// daemons (sshfs, smbnetfs, fusefat) have nothing to flush: the server writes
+// the entry itself. Opening the directory for the flush would cost smbnetfs a
+// listing of the whole directory, a third of a second with 10,000 waiting jobs.
+bool FlushReachesDisk(const std::string &dir) {
+    static std::mutex guard;
+    static std::map<std::string, bool> known;
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto found = known.find(dir);
+    if (found != known.end())
+        return found->second;
+    struct statfs info;
+    const bool reaches = ::statfs(DirectoryName(dir), &info) != 0 || info.f_type != FUSE_SUPER_MAGIC;
+    known.emplace(dir, reaches);
+    return reaches;
+}
+
 // Flushes the directory entry of a file that just got its name. The name is in
 // place already, so a failure here is not reported: the file can be used.
 void SyncDirectoryOf(const std::string &path) {
+    if (!FlushReachesDisk(DirectoryOf(path)))
+        return;
     const int fd = ::open(DirectoryName(DirectoryOf(path)), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;

@@ -95,8 +95,12 @@ std::string JoinLines(const LineTable &lines) {
 
 Content LinesContent(const LineTable &lines) {
     return [&lines](const std::function<bool(std::string_view)> &write) {
-        constexpr std::size_t PieceSize = 1 << 20;
+        // One buffer, taken whole at once and filled again for every piece: a
+        // piece that grew line by line would be copied and faulted in anew at
+        // each doubling.
+        constexpr std::size_t PieceSize = 256 << 10;
         std::string piece;
+        piece.reserve(PieceSize + ShortString::MaxLength + 2);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             piece += lines[i];
             piece += "\r\n";

@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
+
 QFont DesignFont(Face face, int points) {
     QFont font;
     switch (face) {
@@ -27,18 +29,38 @@ void SetDesignFont(QWidget *widget, Face face, int points) {
     widget->setFont(DesignFont(face, points));
 }
 
+namespace {
+
+int Advance(QFont font, int spacing, const QString &text) {
+    font.setLetterSpacing(QFont::PercentageSpacing, spacing);
+    return QFontMetrics(font).horizontalAdvance(text);
+}
+
+} // namespace
+
 void FitCaptions(QWidget *window) {
     for (QLabel *label : window->findChildren<QLabel *>()) {
         if (label->window() != window)
             continue;
         const QString text = label->text();
-        QFont font = label->font();
-        for (int spacing = 99; spacing >= 85 && !text.isEmpty() &&
-                               QFontMetrics(font).horizontalAdvance(text) > label->contentsRect().width();
-             --spacing) {
-            font.setLetterSpacing(QFont::PercentageSpacing, spacing);
-            label->setFont(font);
-        }
+        const int width = label->contentsRect().width();
+        const QFont font = label->font();
+        if (text.isEmpty())
+            continue;
+        const int natural = QFontMetrics(font).horizontalAdvance(text);
+        if (natural <= width)
+            continue;
+        // The widest spacing from 99 % down to 85 % that fits, or 85 % when
+        // none does: the advance shrinks with the spacing, so the first guess
+        // from the ratio of the widths is only corrected by a step or two.
+        int spacing = std::clamp(100 * width / natural, 85, 99);
+        while (spacing < 99 && Advance(font, spacing + 1, text) <= width)
+            ++spacing;
+        while (spacing > 85 && Advance(font, spacing, text) > width)
+            --spacing;
+        QFont fitted = font;
+        fitted.setLetterSpacing(QFont::PercentageSpacing, spacing);
+        label->setFont(fitted);
     }
 }
 

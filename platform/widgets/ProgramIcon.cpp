@@ -12,7 +12,11 @@ const std::vector<int> &ProgramIconSizes() {
 }
 
 QImage ProgramIconImage(int size) {
-    return QImage(QuirlpostIcon_xpm).scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // The art is decoded from XPM once, in the format pixmaps are kept in, so
+    // that making a pixmap of a size converts nothing; every size is scaled
+    // from it.
+    static const QImage art = QImage(QuirlpostIcon_xpm).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return art.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 const QIcon &ProgramIcon() {

@@ -5,58 +5,12 @@
 
 #include "GatewayFixture.h"
 
+#include "support/DesktopSession.h"
+
 #include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-
-namespace {
-
-bool OnPath(const char *tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A child process, ended when the object goes.
-class Child {
-public:
-    Child(const std::string &dir, const std::vector<std::string> &args) {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            if (::chdir(dir.c_str()) != 0)
-                ::_exit(127);
-            std::vector<char *> argv;
-            for (const std::string &arg : args)
-                argv.push_back(const_cast<char *>(arg.c_str()));
-            argv.push_back(nullptr);
-            if (!std::freopen("/dev/null", "w", stderr))
-                ::_exit(127);
-            ::execvp(argv[0], argv.data());
-            ::_exit(127);
-        }
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    Child(const Child &) = delete;
-    Child &operator=(const Child &) = delete;
-
-private:
-    pid_t pid_ = -1;
-};
-
-// Runs xdotool with the display of this test.
-bool Xdotool(const std::string &args) { return std::system(("xdotool " + args).c_str()) == 0; }
-
-} // namespace
 
 TEST_F(GatewayFixture, AMessageTypedIntoTheRealProgramReachesTheDummyPhone) {
     if (!OnPath("Xvfb") || !OnPath("xdotool"))
@@ -68,17 +22,8 @@ TEST_F(GatewayFixture, AMessageTypedIntoTheRealProgramReachesTheDummyPhone) {
     TestDir::Write(desktop + "/config", "0815 4711\r\n" + spool_ + "\r\n\r\n -- Gr\x81\xe1" "e\r\nJ\r\n");
     TestDir::Write(desktop + "/adressbuch", "01712345678 Anna Berg\r\n");
 
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    Child server(desktop, {"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1280x1024x24",
-                           "-nolisten", "tcp"});
-    ::close(pipeFds[1]);
-    char number[16] = {};
-    ASSERT_GT(::read(pipeFds[0], number, sizeof number - 1), 0);
-    ::close(pipeFds[0]);
-    const std::string display = ":" + std::string(number, std::strcspn(number, "\n"));
-    ::setenv("DISPLAY", display.c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const XServer server(desktop);
+    ASSERT_TRUE(server.Running());
 
     Child program(desktop, {QUIRLPOST_EXE});
     ASSERT_TRUE(Xdotool("search --sync --onlyvisible --name '^Quirlpost$' windowfocus --sync >/dev/null"));

@@ -2,7 +2,9 @@
 // program's own job writer, send jobs through their own mount of one shared
 // directory while a gateway takes every job from the directory itself. Every
 // job reported as written must reach the gateway once and whole, none reported
-// as failed may arrive, and nothing may be left behind.
+// as failed may arrive, and nothing may be left behind. SMB through smbnetfs
+// does not keep exclusive creation (ExclusiveCreateTest.cpp), so there the
+// same holds for one desktop alone.
 
 #include "ShareMount.h"
 
@@ -27,9 +29,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int Writers = 8;
 // fusefat serves one request at a time, a few hundred per second.
-int JobsPerWriter(ShareKind share) { return share == ShareKind::Fat ? 40 : 150; }
+int JobsPerWriter(ShareKind share, int writers) {
+    return share == ShareKind::Fat ? 40 : writers == 1 ? 600 : 150;
+}
 // Half the writers start in the same hundredth of a second: the same seed.
 constexpr std::uint32_t SharedSeed = 0x0C1E2A07;
 
@@ -38,10 +41,11 @@ enum class Gateway { TakesAtOnce, PollsEvery100ms };
 struct Case {
     ShareKind share;
     Gateway gateway;
+    int writers;
 };
 
 std::string Name(const ::testing::TestParamInfo<Case> &info) {
-    return std::string(ShareName(info.param.share)) +
+    return std::string(ShareName(info.param.share)) + (info.param.writers == 1 ? "_OneDesktop" : "") +
            (info.param.gateway == Gateway::TakesAtOnce ? "_GatewayTakesAtOnce" : "_GatewayPollsEvery100ms");
 }
 
@@ -121,14 +125,15 @@ TEST_P(ManyDesktops, EveryReportedJobArrivesOnceAndWholeAndNoFailureIsFalse) {
         GTEST_SKIP() << share.Skipped();
     ASSERT_TRUE(share.Problem().empty()) << share.Problem();
     const std::string work = share.WorkDir();
-    const int jobs = JobsPerWriter(GetParam().share);
+    const int desktops = GetParam().writers;
+    const int jobs = JobsPerWriter(GetParam().share, desktops);
 
     const pid_t gateway = ::fork();
     ASSERT_GE(gateway, 0);
     if (gateway == 0)
         RunGateway(share.Export(), work + "/stop", work + "/gateway.log", GetParam().gateway);
     std::vector<pid_t> writers;
-    for (int w = 0; w < Writers; ++w) {
+    for (int w = 0; w < desktops; ++w) {
         const pid_t writer = ::fork();
         ASSERT_GE(writer, 0);
         if (writer == 0)
@@ -150,7 +155,7 @@ TEST_P(ManyDesktops, EveryReportedJobArrivesOnceAndWholeAndNoFailureIsFalse) {
     std::map<std::string, std::string> nameOf;
     std::map<std::string, int> reportsOfName;
     std::map<int, int> failures;
-    for (int w = 0; w < Writers; ++w) {
+    for (int w = 0; w < desktops; ++w) {
         std::istringstream lines(ReadAll(work + "/writer" + std::to_string(w) + ".log"));
         int job = 0, code = 0;
         std::string name;
@@ -164,7 +169,7 @@ TEST_P(ManyDesktops, EveryReportedJobArrivesOnceAndWholeAndNoFailureIsFalse) {
                 ++reportsOfName[name];
         }
     }
-    ASSERT_EQ(outcome.size(), static_cast<std::size_t>(Writers * jobs));
+    ASSERT_EQ(outcome.size(), static_cast<std::size_t>(desktops * jobs));
     // What the gateway got.
     std::map<std::string, int> arrived;
     int halfVisible = 0;
@@ -201,7 +206,7 @@ TEST_P(ManyDesktops, EveryReportedJobArrivesOnceAndWholeAndNoFailureIsFalse) {
     std::cout << row.str() << std::endl;
     RecordProperty("counts", row.str());
 
-    EXPECT_EQ(reported, Writers * jobs) << row.str();
+    EXPECT_EQ(reported, desktops * jobs) << row.str();
     EXPECT_EQ(present, reported) << row.str();
     EXPECT_EQ(lost, 0) << row.str();
     EXPECT_EQ(overwritten, 0) << row.str();
@@ -212,10 +217,12 @@ TEST_P(ManyDesktops, EveryReportedJobArrivesOnceAndWholeAndNoFailureIsFalse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shares, ManyDesktops,
-                         ::testing::Values(Case{ShareKind::Local, Gateway::TakesAtOnce},
-                                           Case{ShareKind::Local, Gateway::PollsEvery100ms},
-                                           Case{ShareKind::Sshfs, Gateway::TakesAtOnce},
-                                           Case{ShareKind::Sshfs, Gateway::PollsEvery100ms},
-                                           Case{ShareKind::Fat, Gateway::TakesAtOnce},
-                                           Case{ShareKind::Fat, Gateway::PollsEvery100ms}),
+                         ::testing::Values(Case{ShareKind::Local, Gateway::TakesAtOnce, 8},
+                                           Case{ShareKind::Local, Gateway::PollsEvery100ms, 8},
+                                           Case{ShareKind::Sshfs, Gateway::TakesAtOnce, 8},
+                                           Case{ShareKind::Sshfs, Gateway::PollsEvery100ms, 8},
+                                           Case{ShareKind::Fat, Gateway::TakesAtOnce, 8},
+                                           Case{ShareKind::Fat, Gateway::PollsEvery100ms, 8},
+                                           Case{ShareKind::Smb, Gateway::TakesAtOnce, 1},
+                                           Case{ShareKind::Smb, Gateway::PollsEvery100ms, 1}),
                          Name);

@@ -26,6 +26,8 @@ const char *ShareName(ShareKind kind) {
         return "Sshfs";
     case ShareKind::Fat:
         return "Fat";
+    case ShareKind::Smb:
+        return "Smb";
     }
     return "";
 }
@@ -41,7 +43,7 @@ ShareMount::ShareMount(ShareKind kind, int mounts) : kind_(kind), mounts_(kind =
         std::filesystem::create_directory(dir_ + "/export");
         return;
     }
-    const char *command = kind_ == ShareKind::Sshfs ? "sshfs" : "fat";
+    const char *command = kind_ == ShareKind::Sshfs ? "sshfs" : kind_ == ShareKind::Fat ? "fat" : "smb";
     const std::string log = dir_ + "/shares.log";
     const int status = RunScript(std::string(command) + " " + Quoted(dir_) + " " + std::to_string(mounts_), log);
     std::ifstream in(log);
@@ -66,5 +68,6 @@ std::string ShareMount::Export() const { return dir_ + "/export"; }
 std::string ShareMount::Mount(int desktop) const {
     if (kind_ == ShareKind::Local || kind_ == ShareKind::Fat)
         return Export();
-    return dir_ + "/mnt" + std::to_string(desktop % mounts_ + 1);
+    const std::string number = std::to_string(desktop % mounts_ + 1);
+    return kind_ == ShareKind::Smb ? dir_ + "/share" + number : dir_ + "/mnt" + number;
 }

@@ -1,12 +1,13 @@
 #pragma once
 // A shared spool directory for one test, reached the way a desktop reaches it:
-// a local folder, sshfs mounts through an sshd on loopback, or a FAT image
-// through fusefat (shares.sh starts them).
+// a local folder, sshfs mounts through an sshd on loopback, a FAT image
+// through fusefat, or smbnetfs mounts of a Samba share on loopback (shares.sh
+// starts them).
 // Everything is stopped and removed when the object goes.
 
 #include <string>
 
-enum class ShareKind { Local, Sshfs, Fat };
+enum class ShareKind { Local, Sshfs, Fat, Smb };
 
 const char *ShareName(ShareKind kind);
 

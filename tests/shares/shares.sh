@@ -5,6 +5,13 @@
 #   shares.sh fat DIR       a FAT image mounted with fusefat at DIR/mnt1, which is also DIR/export
 #                           (the spool in the root directory: fusefat loses files in subfolders
 #                           under concurrent writers)
+#   shares.sh smb DIR N [case-sensitive]
+#                           smbd on 127.0.0.1 with its own throw-away config, state and log
+#                           in DIR/samba, sharing DIR/export to a guest, and N smbnetfs mounts;
+#                           DIR/shareI leads to the share through mount I (the port is part of
+#                           the path: libsmbclient reaches a server on any port as host:port);
+#                           with case-sensitive, Samba looks names up as given instead of
+#                           searching the directory for every name that is not there
 #   shares.sh down DIR      unmounts and stops all of the above in DIR
 # Exit code 77 when the machine has no FUSE (no /dev/fuse, or the mount is refused).
 set -uo pipefail
@@ -12,6 +19,7 @@ set -uo pipefail
 command=$1
 dir=$2
 count=${3:-1}
+option=${4:-}
 
 die() { echo "shares.sh: $*" >&2; exit 1; }
 no_fuse() { echo "shares.sh: no FUSE here: $*" >&2; exit 77; }
@@ -98,18 +106,67 @@ start_fat() {
     ln -s mnt1 "$dir/export"
 }
 
+start_smb() {
+    need_fuse
+    mkdir -p "$dir/export" "$dir/samba/private" "$dir/samba/state" "$dir/samba/cache" "$dir/samba/lock"
+    chmod 777 "$dir/export"
+    local port case_sensitive=auto
+    port=$(free_port) || die "no free port"
+    [ "$option" = case-sensitive ] && case_sensitive=yes
+    cat >"$dir/samba/smb.conf" <<CONFIG
+[global]
+    interfaces = lo
+    bind interfaces only = yes
+    smb ports = $port
+    disable netbios = yes
+    server role = standalone server
+    map to guest = Bad User
+    guest account = root
+    private dir = $dir/samba/private
+    state directory = $dir/samba/state
+    cache directory = $dir/samba/cache
+    lock directory = $dir/samba/lock
+    ncalrpc dir = $dir/samba/ncalrpc
+    pid directory = $dir/samba
+    log file = $dir/samba/log.%m
+    server min protocol = SMB2
+[spool]
+    path = $dir/export
+    read only = no
+    guest ok = yes
+    force user = root
+    case sensitive = $case_sensitive
+CONFIG
+    smbd -D -s "$dir/samba/smb.conf" || die "smbd did not start"
+    wait_for bash -c "exec 3<>/dev/tcp/127.0.0.1/$port" || die "smbd does not listen: $(tail -5 "$dir/samba/log.smbd" 2>/dev/null)"
+    for i in $(seq "$count"); do
+        # smbnetfs and libsmbclient read their settings from $HOME/.smb.
+        mkdir -p "$dir/mnt$i" "$dir/smbnetfs$i/.smb"
+        printf 'smb_query_browsers "false"\nauth "guest" ""\n' >"$dir/smbnetfs$i/.smb/smbnetfs.conf"
+        chmod 600 "$dir/smbnetfs$i/.smb/smbnetfs.conf"
+        printf '[global]\n    client min protocol = SMB2\n' >"$dir/smbnetfs$i/.smb/smb.conf"
+        HOME="$dir/smbnetfs$i" smbnetfs "$dir/mnt$i" -o log_file="$dir/smbnetfs$i/log" 2>>"$dir/mount.log"
+        await_mount "$dir/mnt$i"
+        ln -s "mnt$i/127.0.0.1:$port/spool" "$dir/share$i"
+        wait_for ls "$dir/share$i/" || die "share not reachable through $dir/mnt$i: $(tail -3 "$dir/smbnetfs$i/log")"
+    done
+}
+
 stop_all() {
     for mount in "$dir"/mnt*; do
         [ -d "$mount" ] || continue
         mounted "$mount" && { fusermount -u "$mount" 2>/dev/null || fusermount -uz "$mount" 2>/dev/null; }
     done
-    [ -f "$dir/ssh/sshd.pid" ] && kill "$(cat "$dir/ssh/sshd.pid")" 2>/dev/null
+    for pidfile in "$dir/ssh/sshd.pid" "$dir/samba/smbd.pid"; do
+        [ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null
+    done
     return 0
 }
 
 case $command in
     sshfs) start_sshfs ;;
     fat) start_fat ;;
+    smb) start_smb ;;
     down) stop_all ;;
     *) die "unknown command $command" ;;
 esac

@@ -1,0 +1,113 @@
+// The secondary windows are built after the main window's first frame or when
+// first used, whichever comes first. Used before they were built, they answer
+// exactly as windows built at start: they show the files as read at start,
+// take the focus where they always did and answer their Alt letters.
+
+#include "app/QtTranslation.h"
+#include "app/SharedState.h"
+#include "app/Startup.h"
+#include "forms/Unit1.h"
+#include "forms/Unit2.h"
+#include "forms/Unit3.h"
+#include "forms/Unit4.h"
+#include "forms/Unit5.h"
+#include "forms/Unit6.h"
+#include "platform/widgets/AddressList.h"
+#include "platform/widgets/StatusLine.h"
+#include "platform/widgets/TextField.h"
+#include "support/AppFixture.h"
+#include "support/SharedStateReset.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+
+namespace {
+
+class WindowsOnFirstUseTest : public AppTest {
+protected:
+    // Starts as main does, but acts before the event loop ever ran: no
+    // secondary window is built yet.
+    void StartWithoutEvents(const std::string &config, const std::string &adressbuch) {
+        ResetSharedState();
+        std::filesystem::create_directory("spool");
+        TestDir::Write("config", config);
+        TestDir::Write("adressbuch", adressbuch);
+        InstallQtTranslation();
+        CreateWindows();
+        Form1->show();
+    }
+
+    static bool AnyBuilt() {
+        return Form2.IsBuilt() || Form3.IsBuilt() || Form4.IsBuilt() || Form5.IsBuilt() || Form6.IsBuilt();
+    }
+};
+
+TEST_F(WindowsOnFirstUseTest, SettingsOpenedBeforeTheyWereBuiltShowTheConfigReadAtStartWithTheFocusInTheNumber) {
+    StartWithoutEvents("0171555\r\nD:\\SMS\r\ngw.log\r\n -- Gruss\r\nJ\r\n", TwoEntries);
+    ASSERT_FALSE(AnyBuilt());
+    // Changed on disk after the start: the program goes by what it read then.
+    TestDir::Write("config", "0999\r\nX\r\ny.log\r\n\r\nN\r\n");
+    Form1->MenuItem9->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form5; }));
+    EXPECT_EQ(Form5->Edit1->text(), QStringLiteral("0171555"));
+    EXPECT_EQ(Form5->Edit2->text(), QStringLiteral("D:\\SMS"));
+    EXPECT_EQ(Form5->Edit3->text(), QStringLiteral("gw.log"));
+    EXPECT_EQ(Form5->Edit4->text(), QStringLiteral(" -- Gruss"));
+    EXPECT_TRUE(Form5->CheckBox1->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), Form5->Edit1);
+}
+
+TEST_F(WindowsOnFirstUseTest, AnAddressBookOpenedBeforeItWasBuiltWorksOnTheFileAsReadAtStart) {
+    StartWithoutEvents(SendNowConfig, TwoEntries);
+    ASSERT_FALSE(AnyBuilt());
+    // Another desktop adds an entry after the start.
+    TestDir::Write("adressbuch", TwoEntries + "0174777 Clara\r\n");
+    Form1->MenuItem2->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form6; }));
+    EXPECT_EQ(Lines(Form6->ListBox1), (std::vector<std::string>{"0172999 Anna Berg", "0173888 Bernd"}));
+    // Its save merges with the file as it was read at start, so the other
+    // desktop's entry is taken in, not lost and not counted as the dialog's.
+    Click(Form6->Button1);
+    EXPECT_EQ(Status(), QString::fromUtf8("Adressbuch gespeichert und abgeglichen"));
+    EXPECT_EQ(Lines(Form6->ListBox1),
+              (std::vector<std::string>{"0172999 Anna Berg", "0173888 Bernd", "0174777 Clara"}));
+    EXPECT_EQ(TestDir::Read("adressbuch"), TwoEntries + "0174777 Clara\r\n");
+}
+
+TEST_F(WindowsOnFirstUseTest, TheSendTimeDialogBuiltByTheFirstSendAnswersItsAltLetters) {
+    StartWithoutEvents(AskTimeConfig, TwoEntries);
+    Form1->ListBox1->setCurrentIndex(Form1->ListBox1->model()->index(1, 0));
+    Click(Form1->BitBtn3);
+    Type(Form1->Edit1, QStringLiteral("Bis gleich"));
+    ASSERT_FALSE(AnyBuilt());
+    Click(Form1->BitBtn1);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form4; }));
+    EXPECT_EQ(Form4->Memo1->toPlainText(), QString::fromUtf8("Bis gleich -- Gruss"));
+    // A button pressed by its letter clicks a moment later, as it shows the press.
+    QTest::keyClick(Form4, 'g', Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Form4->isVisible(); }, 1000));
+    EXPECT_EQ(Jobs().size(), 1u);
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Sendeauftrag erstellt.")));
+}
+
+TEST_F(WindowsOnFirstUseTest, AfterTheFirstFrameEveryWindowIsBuiltHiddenAndTheMainWindowKeepsTheKeyboard) {
+    StartProgram(SendNowConfig, TwoEntries);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    QWidget *const focus = QApplication::focusWidget();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form6.IsBuilt(); }));
+    EXPECT_TRUE(Form2.IsBuilt() && Form3.IsBuilt() && Form4.IsBuilt() && Form5.IsBuilt());
+    for (QWidget *window : std::initializer_list<QWidget *>{Form2, Form3, Form4, Form5, Form6})
+        EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+    EXPECT_EQ(QApplication::activeWindow(), Form1);
+    EXPECT_EQ(QApplication::focusWidget(), focus);
+    // Built after the start, the address book still shows what the start read.
+    EXPECT_EQ(Lines(Form6->ListBox1), Lines(Form1->ListBox1));
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+"""Prints the status line of the running Quirlpost (its notification on the
+accessibility bus) once it is not empty: status-line.py SECONDS. Prints
+nothing when it stays empty that long."""
+import sys
+import time
+
+import pyatspi
+
+
+def notifications(accessible):
+    if accessible is None:
+        return
+    if accessible.getRoleName() == "notification":
+        yield accessible
+    for i in range(accessible.childCount):
+        yield from notifications(accessible.getChildAtIndex(i))
+
+
+deadline = time.monotonic() + float(sys.argv[1])
+while time.monotonic() < deadline:
+    try:
+        for application in pyatspi.Registry.getDesktop(0):
+            if application is not None and application.name == "quirlpost":
+                for status in notifications(application):
+                    if status.name:
+                        print(status.name)
+                        sys.exit(0)
+    except Exception:
+        pass  # the program is still joining the bus
+    time.sleep(0.2)
