@@ -51,8 +51,7 @@ std::optional<FileIdentity> IdentityAt(const std::string &path) {
 // The size of the file that holds `entries`: each one followed by CR LF.
 std::size_t FileBytes(const LineTable &entries) {
     std::size_t bytes = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        bytes += entries[i].size() + 2;
+    entries.ForEachLine([&bytes](std::string_view line) { bytes += line.size() + 2; });
     return bytes;
 }
 
@@ -199,7 +198,10 @@ MergedSave SaveAddressBookMerging(const LineTable &base, const LineTable &entrie
             return MergedSave{current.error, {}, false};
         if (!current.missing && !expected)
             expected = current.file;
-        LineTable merged = MergeAddressBook(base, entries, current.entries);
+        // A file that is still the one the dialog read holds nothing to take
+        // in: the dialog's entries are the merge.
+        LineTable merged =
+            current.entries.SameCopyAs(base) ? entries : MergeAddressBook(base, entries, current.entries);
         if (!WithinBounds(merged.size(), FileBytes(merged)))
             return MergedSave{RecordFailure(FileError::TooLarge, target, "entries above the size bounds"), {}, false};
         const FileError replaceable = MayReplaceBook(target);
@@ -245,7 +247,7 @@ MergedSave SaveAddressBookMerging(const LineTable &base, const LineTable &entrie
             }
         }
         Remember(staged.Identity(), merged);
-        const bool tookIn = merged != entries;
+        const bool tookIn = !merged.SameCopyAs(entries) && merged != entries;
         return MergedSave{FileError::None, std::move(merged), tookIn};
     }
     return MergedSave{RecordFailure(FileError::Busy, target, "kept changing"), {}, false};

@@ -48,6 +48,32 @@ public:
     void Append(std::string_view line);
     void Erase(std::size_t i);
 
+    // Calls `visit` with every line in order, without looking each one up.
+    template <typename Visit> void ForEachLine(Visit &&visit) const {
+        const std::size_t read = ReadCount();
+        const std::string_view buffer = Buffer();
+        auto removed = removedShift_.begin();
+        for (std::size_t r = 0, kept = 0; r < read; ++r) {
+            if (removed != removedShift_.end() && *removed == kept) {
+                ++removed;
+                continue;
+            }
+            const std::uint64_t span = (*read_)[r];
+            visit(buffer.substr(span >> 8, span & 0xFF));
+            ++kept;
+        }
+        for (const std::uint64_t span : appended_)
+            visit(std::string_view(own_).substr(span >> 8, span & 0xFF));
+    }
+
+    // True when both tables are copies of one table read from a file with the
+    // same changes on top: their lines are then equal, found without
+    // comparing them.
+    bool SameCopyAs(const LineTable &other) const {
+        return buffer_ == other.buffer_ && read_ == other.read_ && removedShift_ == other.removedShift_ &&
+               own_ == other.own_ && appended_ == other.appended_;
+    }
+
     friend bool operator==(const LineTable &a, const LineTable &b);
     friend bool operator!=(const LineTable &a, const LineTable &b) { return !(a == b); }
 

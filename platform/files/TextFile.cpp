@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -95,22 +96,25 @@ std::string JoinLines(const LineTable &lines) {
 
 Content LinesContent(const LineTable &lines) {
     return [&lines](const std::function<bool(std::string_view)> &write) {
-        // One buffer, taken whole at once and filled again for every piece: a
-        // piece that grew line by line would be copied and faulted in anew at
-        // each doubling.
+        // One buffer, taken whole at once and filled again for every piece;
+        // each line is copied into it once, CR LF after it.
         constexpr std::size_t PieceSize = 256 << 10;
-        std::string piece;
-        piece.reserve(PieceSize + ShortString::MaxLength + 2);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            piece += lines[i];
-            piece += "\r\n";
-            if (piece.size() >= PieceSize) {
-                if (!write(piece))
-                    return false;
-                piece.clear();
+        std::vector<char> piece(PieceSize + ShortString::MaxLength + 2);
+        std::size_t used = 0;
+        bool written = true;
+        lines.ForEachLine([&](std::string_view line) {
+            if (!written)
+                return;
+            std::memcpy(piece.data() + used, line.data(), line.size());
+            used += line.size();
+            piece[used++] = '\r';
+            piece[used++] = '\n';
+            if (used >= PieceSize) {
+                written = write(std::string_view(piece.data(), used));
+                used = 0;
             }
-        }
-        return piece.empty() || write(piece);
+        });
+        return written && (used == 0 || write(std::string_view(piece.data(), used)));
     };
 }
 

@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include <filesystem>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -201,6 +203,40 @@ TEST_F(AddressBookDialogTest, SavingKeepsWhatOthersChangedInTheFileSinceTheDialo
     Add(QStringLiteral("0174"), QStringLiteral("Cara"));
     Click(Form6->Button1);
     EXPECT_EQ(TestDir::Read("adressbuch"), "0172 FromA\r\n0173 FromB\r\n0174 Cara\r\n");
+}
+
+// A file unchanged since the start, read once and shared by both lists:
+// saving writes exactly the dialog's entries, duplicates included.
+TEST_F(AddressBookDialogTest, ASettledFileUnchangedSinceTheStartGetsExactlyTheDialogsEntries) {
+    const struct {
+        std::string file;
+        int deleted;
+        std::string saved;
+    } cases[] = {
+        {"0172999 Anna Berg\r\n0173888 Bernd\r\n0174777 Clara\r\n", 0,
+         "0173888 Bernd\r\n0174777 Clara\r\n0175 Dora\r\n"},
+        {"0171 A\r\n0172 B\r\n0171 A\r\n", 0, "0172 B\r\n0171 A\r\n0175 Dora\r\n"},
+        {"0171 A\r\n0172 B\r\n0171 A\r\n", 2, "0171 A\r\n0172 B\r\n0175 Dora\r\n"},
+    };
+    for (const auto &c : cases) {
+        TestDir::Write("adressbuch", c.file);
+        const timespec hourAgo{::time(nullptr) - 3600, 0};
+        const timespec times[2] = {hourAgo, hourAgo};
+        ASSERT_EQ(::utimensat(AT_FDCWD, "adressbuch", times, 0), 0);
+        StartProgram(SendNowConfig, std::nullopt);
+        Form1->MenuItem2->trigger();
+        SelectEntry(Form6->ListBox1, c.deleted);
+        Click(Form6->BitBtn2);
+        Add(QStringLiteral("0175"), QStringLiteral("Dora"));
+        Click(Form6->Button1);
+        EXPECT_EQ(TestDir::Read("adressbuch"), c.saved) << c.file;
+        EXPECT_EQ(Status(), QStringLiteral("Adressbuch gespeichert")) << c.file;
+        std::string shown;
+        for (const std::string &line : Lines(Form6->ListBox1))
+            shown += line + "\r\n";
+        EXPECT_EQ(shown, c.saved) << c.file;
+        TearDown();
+    }
 }
 
 TEST_F(AddressBookDialogTest, AddingPastTheEntryBoundIsRefusedAndTheFieldsStay) {

@@ -71,11 +71,21 @@ bool IsWhole(Saved file, const std::string &bytes) {
     return bytes.rfind("0171555\r\n/var/spool/sms\r\n\r\nSave ", 0) == 0 && EndsWith(bytes, "\r\nN\r\n");
 }
 
+// The whole file, or nothing when it cannot be opened or read to its end
+// (fusefat refuses reads of a file that is being renamed).
 std::optional<std::string> Read(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string bytes;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    ::close(fd);
+    if (got < 0)
+        return std::nullopt;
+    return bytes;
 }
 
 bool IsSaveTemporary(const std::string &name) { return name.rfind(".quirlpost-save-", 0) == 0; }
@@ -85,34 +95,41 @@ struct Looks {
 };
 
 // Where the last good file is found now: under its name, else under a save's
-// temporary name, else once more under its name (a save that just finished).
-void Look(const std::string &dir, Saved file, Looks &looks) {
+// temporary name. A look can fall between the steps of a rename (the
+// temporary gone, the name not yet there), and fusefat refuses to read a file
+// while it is being renamed, so only three looks in a row that find it
+// nowhere count: far shorter than the pause between two saves.
+bool Found(const std::string &dir, Saved file, Looks &looks) {
     const auto named = Read(dir + "/" + FileName(file));
     if (named && IsWhole(file, *named)) {
         ++looks.underName;
-        return;
+        return true;
     }
     std::error_code error;
-    for (const auto &entry : fs::directory_iterator(dir, error)) {
-        if (!IsSaveTemporary(entry.path().filename().string()))
+    for (fs::directory_iterator entry(dir, error), end; !error && entry != end; entry.increment(error)) {
+        if (!IsSaveTemporary(entry->path().filename().string()))
             continue;
-        const auto temporary = Read(entry.path().string());
+        const auto temporary = Read(entry->path().string());
         if (temporary && IsWhole(file, *temporary)) {
             ++looks.underTemporary;
-            return;
+            return true;
         }
     }
-    const auto again = Read(dir + "/" + FileName(file));
-    if (again && IsWhole(file, *again))
-        ++looks.underName;
-    else
-        ++looks.nowhere;
+    return false;
+}
+
+void Look(const std::string &dir, Saved file, Looks &looks) {
+    for (int tries = 0; tries < 3; ++tries)
+        if (Found(dir, file, looks))
+            return;
+    ++looks.nowhere;
 }
 
 // The reader: looks until `stop` exists; writes its counts to `log`.
 [[noreturn]] void RunReader(const std::string &dir, Saved file, const std::string &stop, const std::string &log) {
     Looks looks;
-    while (!fs::exists(stop))
+    std::error_code error;
+    while (!fs::exists(stop, error))
         Look(dir, file, looks);
     std::ofstream(log) << looks.underName << ' ' << looks.underTemporary << ' ' << looks.nowhere << '\n';
     ::_exit(0);

@@ -157,8 +157,12 @@ stop_all() {
         [ -d "$mount" ] || continue
         mounted "$mount" && { fusermount -u "$mount" 2>/dev/null || fusermount -uz "$mount" 2>/dev/null; }
     done
+    # The servers go before their folders do: smbd still writes its logs while it ends.
     for pidfile in "$dir/ssh/sshd.pid" "$dir/samba/smbd.pid"; do
-        [ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null
+        [ -f "$pidfile" ] || continue
+        local pid
+        pid=$(cat "$pidfile")
+        kill "$pid" 2>/dev/null && wait_for bash -c "! kill -0 $pid 2>/dev/null || grep -q '^State:.*Z' /proc/$pid/status"
     done
     return 0
 }

@@ -82,8 +82,34 @@ TEST(LineTable, AnyMixOfAppendsAndErasesOnACopyMatchesAPlainList) {
         if (step % 97 == 0 || step > 1990) {
             for (std::size_t i = 0; i < plain.size(); ++i)
                 ASSERT_EQ(table[i], plain[i]) << "step " << step << " line " << i;
+            std::vector<std::string> visited;
+            table.ForEachLine([&visited](std::string_view line) { visited.emplace_back(line); });
+            ASSERT_EQ(visited, plain) << "step " << step;
         }
     }
     EXPECT_EQ(read.size(), 300u);
     EXPECT_EQ(read[299], "read299");
+}
+
+TEST(LineTable, OnlyCopiesOfOneReadingWithTheSameChangesAreTheSameCopy) {
+    LineTable read = LineTable::OverBuffer(BytesOf("a\nb\nc\n"));
+    for (const std::size_t start : {0u, 2u, 4u})
+        read.AppendFromBuffer(start, 1);
+    LineTable copy = read;
+    EXPECT_TRUE(copy.SameCopyAs(read));
+    copy.Erase(1);
+    copy.Append("d");
+    EXPECT_FALSE(copy.SameCopyAs(read));
+    LineTable again = read;
+    again.Erase(1);
+    again.Append("d");
+    EXPECT_TRUE(again.SameCopyAs(copy));
+    // Equal lines from another reading, or built line by line, are equal but
+    // not the same copy.
+    LineTable other = LineTable::OverBuffer(BytesOf("a\nb\nc\n"));
+    for (const std::size_t start : {0u, 2u, 4u})
+        other.AppendFromBuffer(start, 1);
+    EXPECT_TRUE(other == read);
+    EXPECT_FALSE(other.SameCopyAs(read));
+    EXPECT_FALSE((LineTable{"a", "b", "c"}).SameCopyAs(read));
 }
