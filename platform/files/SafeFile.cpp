@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/magic.h>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <sys/stat.h>
-#include <sys/vfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -28,21 +30,51 @@ FileError FailFromErrno(const std::string &path) {
 
 const char *DirectoryName(const std::string &dir) { return dir.empty() ? "." : dir.c_str(); }
 
-// Whether flushing `dir` can reach a disk, asked once per directory per run. A
-// FUSE file system gets the flush as a request to its daemon, and the share
-// daemons (sshfs, smbnetfs, fusefat) have nothing to flush: the server writes
-// the entry itself. Opening the directory for the flush would cost smbnetfs a
-// listing of the whole directory, a third of a second with 10,000 waiting jobs.
+// The file system type of the mount that holds device `device`, as
+// /proc/self/mountinfo names it ("ext4", "fuse.sshfs"), or "" if not found.
+std::string MountTypeOf(dev_t device) {
+    std::FILE *mounts = std::fopen("/proc/self/mountinfo", "re");
+    if (!mounts)
+        return {};
+    const std::string wanted = std::to_string(major(device)) + ':' + std::to_string(minor(device));
+    std::string type;
+    char *line = nullptr;
+    std::size_t size = 0;
+    while (type.empty() && ::getline(&line, &size, mounts) > 0) {
+        // "<id> <parent> <major:minor> <root> <mount point> ... - <type> <source> ..."
+        std::istringstream fields(line);
+        std::string id, parent, numbers, field;
+        fields >> id >> parent >> numbers;
+        if (numbers != wanted)
+            continue;
+        while (fields >> field && field != "-") {
+        }
+        fields >> type;
+    }
+    std::free(line);
+    std::fclose(mounts);
+    return type;
+}
+
+// Whether flushing `dir` can reach a disk, asked once per file system per run.
+// On network shares mounted through FUSE (sshfs, smbnetfs) the flush is a
+// request to the daemon, which has nothing to flush: the server writes the
+// entry itself. Opening the directory for the flush would cost smbnetfs a
+// listing of the whole directory, a third of a second with 10,000 waiting
+// jobs. FUSE file systems on a local disk (an image, ntfs-3g) are flushed.
 bool FlushReachesDisk(const std::string &dir) {
+    struct stat info;
+    if (::stat(DirectoryName(dir), &info) != 0)
+        return true;
     static std::mutex guard;
-    static std::map<std::string, bool> known;
+    static std::map<dev_t, bool> known;
     const std::lock_guard<std::mutex> lock(guard);
-    const auto found = known.find(dir);
+    const auto found = known.find(info.st_dev);
     if (found != known.end())
         return found->second;
-    struct statfs info;
-    const bool reaches = ::statfs(DirectoryName(dir), &info) != 0 || info.f_type != FUSE_SUPER_MAGIC;
-    known.emplace(dir, reaches);
+    const std::string type = MountTypeOf(info.st_dev);
+    const bool reaches = type != "fuse.sshfs" && type != "fuse.smbnetfs";
+    known.emplace(info.st_dev, reaches);
     return reaches;
 }
 

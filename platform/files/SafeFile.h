@@ -2,7 +2,8 @@
 // Files that are never seen half-written: the bytes go to a temporary file in the
 // target's directory, are flushed to disk, and only then get their final name;
 // the directory is flushed after that, so a name that was reported as written
-// survives a power cut.
+// survives a power cut. On sshfs and smbnetfs shares the server makes the entry
+// itself and the directory flush is left out.
 
 #include "platform/files/FileError.h"
 #include "platform/files/FileIdentity.h"
