@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <future>
+#include <system_error>
 
 namespace {
 
@@ -51,6 +52,16 @@ public:
     }
 };
 
+// Reads `adressbuch` on a thread of its own, or, where no thread can be
+// started, when the main window asks for it.
+std::future<std::optional<LineTable>> StartReadingAddressBook() {
+    try {
+        return std::async(std::launch::async, &LoadAddressBook);
+    } catch (const std::system_error &) {
+        return std::async(std::launch::deferred, &LoadAddressBook);
+    }
+}
+
 } // namespace
 
 void CreateWindows() {
@@ -58,8 +69,9 @@ void CreateWindows() {
     // builds its controls and Qt loads its fonts; the main window's create
     // handler waits for it before it reads `config`, so the files are read in
     // the same order as ever. Nothing else touches the store meanwhile.
-    std::future<std::optional<LineTable>> book = std::async(std::launch::async, &LoadAddressBook);
+    std::future<std::optional<LineTable>> book = StartReadingAddressBook();
     Form1 = new TForm1([&book] { return book.get(); });
+    TForm5::KeepStartSettings();
     TForm6::ReadAddressBook();
     Form1->installEventFilter(new AfterFirstFrame(Form1));
 }
@@ -70,6 +82,7 @@ void DestroyWindows() {
     Form4.Destroy();
     Form3.Destroy();
     Form2.Destroy();
+    TForm5::ForgetStartSettings();
     TForm6::ForgetAddressBook();
     delete Form1;
     Form1 = nullptr;

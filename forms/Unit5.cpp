@@ -17,12 +17,21 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <optional>
+
 namespace {
 
 QLabel *FieldLabel(QWidget *parent, const char *designName, const char *text) {
     // The window's font, inherited.
     return CreateControl<QLabel>(designName, Caption(text), parent);
 }
+
+} // namespace
+
+namespace {
+
+// The settings as read at start, until the window is built.
+std::optional<TSettingsRecord> startSettings;
 
 } // namespace
 
@@ -86,12 +95,18 @@ void TForm5::ConnectSignals() {
     connect(BitBtn2, &QPushButton::clicked, this, &TForm5::BitBtn2OnClick);
 }
 
+void TForm5::KeepStartSettings() { startSettings = SettingsRecord; }
+
+void TForm5::ForgetStartSettings() { startSettings.reset(); }
+
 void TForm5::Form5OnCreate() {
-    Edit1->ShowStoredText(ToWidgetText(SettingsRecord.SenderNumber));
-    Edit2->ShowStoredText(ToWidgetText(SettingsRecord.SpoolPath));
-    Edit3->ShowStoredText(ToWidgetText(SettingsRecord.LogFileName));
-    Edit4->ShowStoredText(ToWidgetText(SettingsRecord.Signature));
-    CheckBox1->setChecked(SettingsRecord.AlwaysSendNow);
+    const TSettingsRecord shown = startSettings.value_or(SettingsRecord);
+    startSettings.reset();
+    Edit1->ShowStoredText(ToWidgetText(shown.SenderNumber));
+    Edit2->ShowStoredText(ToWidgetText(shown.SpoolPath));
+    Edit3->ShowStoredText(ToWidgetText(shown.LogFileName));
+    Edit4->ShowStoredText(ToWidgetText(shown.Signature));
+    CheckBox1->setChecked(shown.AlwaysSendNow);
 }
 
 void TForm5::BitBtn2OnClick() {

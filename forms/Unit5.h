@@ -17,6 +17,15 @@ class TForm5 : public QWidget {
 public:
     TForm5();
 
+    // The create handler's view of the settings, taken at start right after
+    // the main window read them, so that the window shows them as they were
+    // then, however much later it is built (sending a job adds a backslash to
+    // the spool path in memory). Without it, the window shows them as they are
+    // when built.
+    static void KeepStartSettings();
+    // Drops a view no window took.
+    static void ForgetStartSettings();
+
     QFrame *Bevel1;       // frame around the fields
     QPushButton *BitBtn1; // "Schließen": closes without saving (Escape too)
     QPushButton *BitBtn2; // "Sichern und Schließen"

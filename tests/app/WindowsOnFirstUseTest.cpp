@@ -63,6 +63,24 @@ TEST_F(WindowsOnFirstUseTest, SettingsOpenedBeforeTheyWereBuiltShowTheConfigRead
     EXPECT_EQ(QApplication::focusWidget(), Form5->Edit1);
 }
 
+TEST_F(WindowsOnFirstUseTest, SettingsFirstOpenedAfterASendShowTheSpoolPathAsRead) {
+    StartWithoutEvents(SendNowConfig, TwoEntries);
+    // A job sent at once, before the settings window was built, ends the
+    // spool path in memory with a backslash; the window shows the settings
+    // as they were read, and saves them so.
+    Form1->Edit1->setText(QStringLiteral("Hallo"));
+    Form1->ListBox1->setCurrentIndex(Form1->ListBox1->model()->index(0, 0));
+    Form1->BitBtn3->click();
+    Form1->BitBtn1->click();
+    ASSERT_EQ(Jobs().size(), 1u);
+    ASSERT_FALSE(Form5.IsBuilt());
+    Form1->MenuItem9->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form5; }));
+    EXPECT_EQ(Form5->Edit2->text(), QStringLiteral("spool"));
+    Form5->BitBtn2->click();
+    EXPECT_EQ(TestDir::Read("config"), SendNowConfig);
+}
+
 TEST_F(WindowsOnFirstUseTest, AnAddressBookOpenedBeforeItWasBuiltWorksOnTheFileAsReadAtStart) {
     StartWithoutEvents(SendNowConfig, TwoEntries);
     ASSERT_FALSE(AnyBuilt());
