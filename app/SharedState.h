@@ -37,7 +37,8 @@ class TForm4;
 class TForm5;
 class TForm6;
 
-// The main window, created at start; the others, each built on first use.
+// The main window, created at start; the others, each built after its first
+// frame or on first use, whichever comes first.
 extern TForm1 *Form1;
 extern WindowSlot<TForm2> Form2;
 extern WindowSlot<TForm3> Form3;

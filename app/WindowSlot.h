@@ -3,8 +3,14 @@
 // uses it (opens it, reads a control of it), so that start-up pays only for
 // the main window. The slot reads like the window's pointer.
 
+// Using the slot builds the window, comparing it with nullptr too: ask
+// IsBuilt() whether it stands.
 template <typename Form> class WindowSlot {
 public:
+    WindowSlot() = default;
+    WindowSlot(const WindowSlot &) = delete;
+    WindowSlot &operator=(const WindowSlot &) = delete;
+
     Form *Get() {
         if (!form_)
             form_ = new Form;

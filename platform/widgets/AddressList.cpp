@@ -170,8 +170,8 @@ void AddressList::paintEvent(QPaintEvent *event) {
         itemDelegateForIndex(index)->paint(&painter, option, index);
     }
     // The focus mark: a frame in the text colour around the current row, or
-    // around the whole list while it has no entry, which stands out against
-    // the yellow of the address lists as against white.
+    // around the whole list while no row is current (an empty list), which
+    // stands out against the yellow of the address lists as against white.
     if (hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::Text), 2));
         painter.setBrush(Qt::NoBrush);

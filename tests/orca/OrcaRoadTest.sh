@@ -24,8 +24,8 @@ cleanup() {
     wait 2>/dev/null || true
     [ -n "$keep" ] || rm -rf "$work"
 }
-trap cleanup EXIT
 keep=${QUIRLPOST_ORCA_KEEP:-}
+trap cleanup EXIT
 fail() {
     echo "$*"
     echo "--- gesprochen:"

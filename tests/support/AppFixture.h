@@ -1,5 +1,6 @@
 #pragma once
-// Starts the program as main does (all six windows in order) in a fresh temporary
+// Starts the program as main does (the main window, the others built as the
+// event loop turns or on first use) in a fresh temporary
 // current directory holding the test's own `config` and `adressbuch`, and acts
 // on the windows as a user would.
 
@@ -39,7 +40,7 @@ public:
     static std::vector<std::string> Lines(const AddressList *list);
     static QString Status();
     static QString Caption();
-    // Form1 … Form6, in the order they are created.
+    // Form1 … Form6, each built if it was not yet.
     static std::vector<QWidget *> AllWindows();
     // Shows `window` and waits until it is the active window.
     static bool Activate(QWidget *window);
