@@ -220,9 +220,7 @@ TEST_F(AddressBookDialogTest, ASettledFileUnchangedSinceTheStartGetsExactlyTheDi
     };
     for (const auto &c : cases) {
         TestDir::Write("adressbuch", c.file);
-        const timespec hourAgo{::time(nullptr) - 3600, 0};
-        const timespec times[2] = {hourAgo, hourAgo};
-        ASSERT_EQ(::utimensat(AT_FDCWD, "adressbuch", times, 0), 0);
+        ASSERT_TRUE(TestDir::DateBack("adressbuch", 3600));
         StartProgram(SendNowConfig, std::nullopt);
         Form1->MenuItem2->trigger();
         SelectEntry(Form6->ListBox1, c.deleted);

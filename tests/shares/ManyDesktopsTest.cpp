@@ -6,6 +6,7 @@
 // does not keep exclusive creation (ExclusiveCreateTest.cpp), so there the
 // same holds for one desktop alone.
 
+#include "PlainRead.h"
 #include "ShareMount.h"
 
 #include "app/SharedState.h"
@@ -59,21 +60,6 @@ bool IsJobName(const std::string &name) {
     return true;
 }
 
-// The file's bytes as far as they can be read. Plain system calls: a read
-// that a share refuses must not throw inside a forked writer or gateway.
-std::string ReadAll(const std::string &path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    std::string bytes;
-    if (fd < 0)
-        return bytes;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    ::close(fd);
-    return bytes;
-}
-
 // The message of a complete job ("D<writer> J<job>"), or "" for a torn one.
 std::string MessageOf(const std::string &job) {
     const std::string head = "NACHRICHT  = ";
@@ -97,7 +83,7 @@ std::string MessageOf(const std::string &job) {
             const std::string name = entry.path().filename().string();
             if (!IsJobName(name))
                 continue;
-            const std::string job = ReadAll(entry.path().string());
+            const std::string job = PlainRead(entry.path().string()).value_or("");
             if (::unlink(entry.path().c_str()) == 0)
                 out << name << ' ' << MessageOf(job) << '\n';
         }
@@ -167,7 +153,7 @@ TEST_P(ManyDesktops, EveryReportedJobArrivesOnceAndWholeAndNoFailureIsFalse) {
     std::map<std::string, int> reportsOfName;
     std::map<int, int> failures;
     for (int w = 0; w < desktops; ++w) {
-        std::istringstream lines(ReadAll(work + "/writer" + std::to_string(w) + ".log"));
+        std::istringstream lines(PlainRead(work + "/writer" + std::to_string(w) + ".log").value_or(""));
         int job = 0, code = 0;
         std::string name;
         while (lines >> job >> code >> name) {
@@ -184,7 +170,7 @@ TEST_P(ManyDesktops, EveryReportedJobArrivesOnceAndWholeAndNoFailureIsFalse) {
     // What the gateway got.
     std::map<std::string, int> arrived;
     int halfVisible = 0;
-    std::istringstream taken(ReadAll(work + "/gateway.log"));
+    std::istringstream taken(PlainRead(work + "/gateway.log").value_or(""));
     for (std::string line; std::getline(taken, line);) {
         const std::string message = line.substr(line.find(' ') + 1);
         if (message.empty())

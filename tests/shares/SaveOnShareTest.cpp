@@ -6,12 +6,14 @@
 // temporary name. And a save's temporary left by an interrupted save is
 // never removed by the clean-up, however old: it may be the only copy.
 
+#include "PlainRead.h"
 #include "ShareMount.h"
 
 #include "app/SharedState.h"
 #include "store/AddressBook.h"
 #include "store/ConfigStore.h"
 #include "support/SharedStateReset.h"
+#include "support/TestDir.h"
 
 #include <gtest/gtest.h>
 
@@ -71,23 +73,6 @@ bool IsWhole(Saved file, const std::string &bytes) {
     return bytes.rfind("0171555\r\n/var/spool/sms\r\n\r\nSave ", 0) == 0 && EndsWith(bytes, "\r\nN\r\n");
 }
 
-// The whole file, or nothing when it cannot be opened or read to its end
-// (fusefat refuses reads of a file that is being renamed).
-std::optional<std::string> Read(const std::string &path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::string bytes;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    ::close(fd);
-    if (got < 0)
-        return std::nullopt;
-    return bytes;
-}
-
 bool IsSaveTemporary(const std::string &name) { return name.rfind(".quirlpost-save-", 0) == 0; }
 
 struct Looks {
@@ -100,7 +85,7 @@ struct Looks {
 // while it is being renamed, so only three looks in a row that find it
 // nowhere count: far shorter than the pause between two saves.
 bool Found(const std::string &dir, Saved file, Looks &looks) {
-    const auto named = Read(dir + "/" + FileName(file));
+    const auto named = PlainRead(dir + "/" + FileName(file));
     if (named && IsWhole(file, *named)) {
         ++looks.underName;
         return true;
@@ -109,7 +94,7 @@ bool Found(const std::string &dir, Saved file, Looks &looks) {
     for (fs::directory_iterator entry(dir, error), end; !error && entry != end; entry.increment(error)) {
         if (!IsSaveTemporary(entry->path().filename().string()))
             continue;
-        const auto temporary = Read(entry->path().string());
+        const auto temporary = PlainRead(entry->path().string());
         if (temporary && IsWhole(file, *temporary)) {
             ++looks.underTemporary;
             return true;
@@ -148,12 +133,6 @@ int SaveInFreshRun(const std::string &dir, Saved file, int n) {
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
-}
-
-void DateBack(const std::string &path, std::time_t seconds) {
-    const timespec when{::time(nullptr) - seconds, 0};
-    const timespec times[2] = {when, when};
-    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
 class SaveOnShare : public ::testing::TestWithParam<Case> {};
@@ -196,10 +175,10 @@ TEST_P(SaveOnShare, TheLastGoodFileIsAlwaysThereUnderItsNameOrItsTemporaryName) 
     int readerStatus = 0;
     ASSERT_EQ(::waitpid(reader, &readerStatus, 0), reader);
     ASSERT_TRUE(WIFEXITED(readerStatus) && WEXITSTATUS(readerStatus) == 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Read(work + "/saver.log").value_or("");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << PlainRead(work + "/saver.log").value_or("");
 
     Looks looks;
-    std::istringstream(Read(work + "/reader.log").value_or("")) >> looks.underName >> looks.underTemporary >>
+    std::istringstream(PlainRead(work + "/reader.log").value_or("")) >> looks.underName >> looks.underTemporary >>
         looks.nowhere;
     const std::string row = std::string(ShareName(GetParam().share)) + " " + FileName(file) + ": " +
                             std::to_string(Saves) + " saves, looks: under its name " +
@@ -209,7 +188,7 @@ TEST_P(SaveOnShare, TheLastGoodFileIsAlwaysThereUnderItsNameOrItsTemporaryName) 
     RecordProperty("counts", row);
     EXPECT_GT(looks.underName, Saves) << row;
     EXPECT_EQ(looks.nowhere, 0) << row;
-    const auto last = Read(share.Export() + "/" + FileName(file));
+    const auto last = PlainRead(share.Export() + "/" + FileName(file));
     ASSERT_TRUE(last) << row;
     EXPECT_TRUE(IsWhole(file, *last) && last->find("Save " + std::to_string(Saves) + "\r\n") != std::string::npos)
         << *last;
@@ -229,15 +208,15 @@ TEST_P(SaveOnShare, ASaveTemporaryLeftByAnInterruptedSaveOutlivesTheCleanUp) {
     const std::string stale = share.Export() + "/.quirlpost-Gone1234";
     fs::rename(share.Export() + "/" + FileName(file), only);
     std::ofstream(stale) << "half a job";
-    DateBack(only, 2 * 3600);
-    DateBack(stale, 2 * 3600);
+    ASSERT_TRUE(TestDir::DateBack(only, 2 * 3600));
+    ASSERT_TRUE(TestDir::DateBack(stale, 2 * 3600));
 
     ASSERT_EQ(SaveInFreshRun(share.Mount(0), file, 2), 0);
     EXPECT_FALSE(fs::exists(stale)) << "the clean-up did not run";
-    const auto kept = Read(only);
+    const auto kept = PlainRead(only);
     ASSERT_TRUE(kept) << "the only copy was removed";
     EXPECT_TRUE(IsWhole(file, *kept) && kept->find("Save 1\r\n") != std::string::npos) << *kept;
-    const auto saved = Read(share.Export() + "/" + FileName(file));
+    const auto saved = PlainRead(share.Export() + "/" + FileName(file));
     ASSERT_TRUE(saved);
     EXPECT_TRUE(IsWhole(file, *saved) && saved->find("Save 2\r\n") != std::string::npos) << *saved;
 }

@@ -132,11 +132,7 @@ TEST(AddressBook, AFileThatCannotBeReadLoadsNothingAndIsNeverReplaced) {
 
 namespace {
 // Dates the file back, so that it counts as settled.
-void Age(const char *name) {
-    const timespec when{::time(nullptr) - 3600, 0};
-    const timespec times[2] = {when, when};
-    ::utimensat(AT_FDCWD, name, times, 0);
-}
+void Age(const char *name) { ASSERT_TRUE(TestDir::DateBack(name, 3600)); }
 } // namespace
 
 TEST(AddressBook, AnUnchangedFileIsReadOnceAndItsEntriesAreShared) {

@@ -19,9 +19,7 @@ namespace {
 // A file dated back an hour, so that it counts as settled.
 void WriteSettled(const char *name, const std::string &bytes) {
     TestDir::Write(name, bytes);
-    const timespec when{::time(nullptr) - 3600, 0};
-    const timespec times[2] = {when, when};
-    ::utimensat(AT_FDCWD, name, times, 0);
+    ASSERT_TRUE(TestDir::DateBack(name, 3600));
 }
 
 class Race : public ::testing::Test {

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -45,6 +48,12 @@ std::string TestDir::Read(const std::string &name) {
 
 bool TestDir::Exists(const std::string &name) {
     return fs::exists(fs::symlink_status(name));
+}
+
+bool TestDir::DateBack(const std::string &name, long seconds) {
+    const timespec when{::time(nullptr) - seconds, 0};
+    const timespec times[2] = {when, when};
+    return ::utimensat(AT_FDCWD, name.c_str(), times, 0) == 0;
 }
 
 std::vector<std::string> TestDir::Entries(const std::string &dir) {

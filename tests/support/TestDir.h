@@ -17,6 +17,8 @@ public:
     static void Write(const std::string &name, const std::string &bytes);
     static std::string Read(const std::string &name);
     static bool Exists(const std::string &name);
+    // Dates `name` back by `seconds` (access and change time); false if refused.
+    static bool DateBack(const std::string &name, long seconds);
     // Names of the entries of `dir` (symbolic links included), sorted.
     static std::vector<std::string> Entries(const std::string &dir = ".");
 

@@ -130,9 +130,7 @@ namespace {
 
 void MakeFileAged(const std::string &name, long ageSeconds) {
     TestDir::Write(name, "left over");
-    const timespec when{::time(nullptr) - ageSeconds, 0};
-    const timespec times[2] = {when, when};
-    ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    ASSERT_TRUE(TestDir::DateBack(name, ageSeconds));
 }
 
 } // namespace
