@@ -17,6 +17,7 @@ def notifications(accessible):
 
 
 deadline = time.monotonic() + float(sys.argv[1])
+last_error = None
 while time.monotonic() < deadline:
     try:
         for application in pyatspi.Registry.getDesktop(0):
@@ -25,6 +26,8 @@ while time.monotonic() < deadline:
                     if status.name:
                         print(status.name)
                         sys.exit(0)
-    except Exception:
-        pass  # the program is still joining the bus
+    except Exception as error:  # the program may still be joining the bus
+        last_error = error
     time.sleep(0.2)
+if last_error is not None:
+    print(f"status-line.py: accessibility bus: {last_error}", file=sys.stderr)
