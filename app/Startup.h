@@ -2,10 +2,10 @@
 // Start-up: the main window first (its create handler seeds the random
 // generator and loads `adressbuch`, read on a thread started before the window
 // and waited for, and then `config`), then the settings window's view of the
-// settings and the address-book window's reading of `adressbuch`. The About, help, send-time, settings and
-// address-book windows are built hidden, each create handler running once,
-// after the main window's first frame or when first used, whichever comes
-// first.
+// settings and the address-book window's reading of `adressbuch`. The About,
+// help, send-time, settings and address-book windows are built hidden, each
+// create handler running once, after the main window's first frame or when
+// first used, whichever comes first.
 
 void CreateWindows();
 void DestroyWindows();

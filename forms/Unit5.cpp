@@ -26,10 +26,6 @@ QLabel *FieldLabel(QWidget *parent, const char *designName, const char *text) {
     return CreateControl<QLabel>(designName, Caption(text), parent);
 }
 
-} // namespace
-
-namespace {
-
 // The settings as read at start, until the window is built.
 std::optional<TSettingsRecord> startSettings;
 
