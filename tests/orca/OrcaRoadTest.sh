@@ -162,9 +162,10 @@ keys shift+Tab; keys N o c h; alt s
 hear "Sendebestätigung dialog"
 alt g
 hear "Sendeauftrag nicht erstellt: Verzeichnis fehlt"
-# The dialog stays open for another try; back to the main window, whose
-# caption counts the characters of the message.
-alt z; hear "Quirlpost (04) frame"
+# The dialog stays open for another try; back in the main window the
+# message field has the focus again. (Orca names the window itself only when
+# its activation reaches it before the focus does.)
+alt z; hear "Nachricht text"
 
 # The About window's texts.
 alt h; keys b
