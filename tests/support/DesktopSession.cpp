@@ -63,10 +63,6 @@ XServer::XServer(const std::string &dir) {
     running_ = !number.empty();
     ::setenv("DISPLAY", (":" + number).c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    // A German keyboard, so that xdotool finds ä, ö, ü and ß on keys of their
-    // own; otherwise it maps each onto a spare key for a moment, and a program
-    // that reads the keymap after the key is unmapped again loses the letter.
-    running_ = running_ && std::system("setxkbmap de") == 0;
 }
 
 SessionBus::SessionBus(const std::string &dir) {
