@@ -28,8 +28,10 @@ TEST_F(GatewayFixture, AMessageTypedIntoTheRealProgramReachesTheDummyPhone) {
     Child program(desktop, {QUIRLPOST_EXE});
     ASSERT_TRUE(Xdotool("search --sync --onlyvisible --name '^Quirlpost$' windowfocus --sync >/dev/null"));
     // Type, Tab into the address list (its first entry becomes current and
-    // selected), Return chooses it, Alt+S presses "Senden".
-    ASSERT_TRUE(Xdotool("type --delay 30 'Hallo aus Köln'"));
+    // selected), Return chooses it, Alt+S presses "Senden". xdotool types "ö"
+    // through a key it maps for the moment; the slower pace keeps that mapping
+    // until a loaded program has read the key.
+    ASSERT_TRUE(Xdotool("type --delay 150 'Hallo aus Köln'"));
     ASSERT_TRUE(Xdotool("key --delay 200 Tab Return alt+s"));
     for (int i = 0; i < 100 && SpoolJobs().empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
