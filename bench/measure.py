@@ -30,6 +30,15 @@ def run_once(command, cwd, env=None):
     return elapsed, usage.ru_maxrss / 1024.0
 
 
+def watch_once(command, cwd, env):
+    """Milliseconds from exec to the last damage of the first complete frame and
+    peak resident memory in MB, as first_frame_watch (the command's first word)
+    sees them on the X server."""
+    report = subprocess.run(command, cwd=cwd, env=env, check=True, capture_output=True, text=True).stdout
+    milliseconds, kilobytes = report.split()
+    return float(milliseconds) / 1000.0, int(kilobytes) / 1024.0
+
+
 def write_address_book(path, entries):
     with open(path, "wb") as book:
         for i in range(entries):
@@ -50,17 +59,18 @@ def make_case(work, entries):
     return case_dir
 
 
-def startup_rows(labels, name, program, baseline, case_dir, env, time_goal, memory_goal):
+def startup_rows(labels, name, program, baseline, case_dir, env, time_goal, memory_goal, measure=run_once):
     """Start-up time and peak memory of `program` against `baseline`, the runs
-    interleaved after one warm-up run of each, as two table rows."""
-    run_once(program, case_dir, env)
-    run_once(baseline, case_dir, env)
+    interleaved after one warm-up run of each, as two table rows; `measure`
+    times one run."""
+    measure(program, case_dir, env)
+    measure(baseline, case_dir, env)
     times, base_times, memory, base_memory = [], [], [], []
     for _ in range(RUNS):
-        t, m = run_once(program, case_dir, env)
+        t, m = measure(program, case_dir, env)
         times.append(t)
         memory.append(m)
-        t, m = run_once(baseline, case_dir, env)
+        t, m = measure(baseline, case_dir, env)
         base_times.append(t)
         base_memory.append(m)
     t, bt = statistics.median(times), statistics.median(base_times)
@@ -96,10 +106,12 @@ ACTION_LABELS = {"search": "search (type-ahead)", "add": "add (Hinzufügen)", "d
                  "save": "save (Speichern)", "close": "close (Schließen)"}
 
 
-def x11_rows(build, work, tag=""):
+def x11_rows(build, work, watcher, tag=""):
     """First frame, memory and the user's actions on a real X server; `tag`
-    marks the rows of a build other than the one measured."""
-    startup = os.path.join(build, "bench", "startup_bench")
+    marks the rows of a build other than the one measured. The first frame is
+    timed from outside by `watcher`: the program itself against the text
+    window, from exec to the last damage of the first complete frame."""
+    program = os.path.join(build, "app", "quirlpost")
     bare = os.path.join(build, "bench", "bare_window_bench")
     actions = os.path.join(build, "bench", "actions_bench")
     rows = []
@@ -113,8 +125,9 @@ def x11_rows(build, work, tag=""):
             else:
                 case_dir = os.path.join(work, "x11-case0")
                 os.makedirs(case_dir, exist_ok=True)
-            rows.extend(startup_rows((f"X11{tag}: first frame", f"X11{tag}: memory"), name, [startup],
-                                     [bare, "--text"], case_dir, env, time_goal, memory_goal))
+            rows.extend(startup_rows((f"X11{tag}: first frame", f"X11{tag}: memory"), name, [watcher, program],
+                                     [watcher, bare, "--text"], case_dir, env, time_goal, memory_goal,
+                                     watch_once))
             if not entries:
                 continue
             figures = {}
@@ -174,10 +187,11 @@ def main(build, before=None):
         rows.append(("WriteJob", f"{w / 1000:.0f} µs", f"{p / 1000:.0f} µs",
                      f"{w / p:.2f} ×", "≤ 2.0 ×", w / p <= 2.0))
         if shutil.which("Xvfb"):
-            rows.extend(x11_rows(build, work))
+            watcher = os.path.join(build, "bench", "first_frame_watch")
+            rows.extend(x11_rows(build, work, watcher))
             # The same figures of an earlier build, for a table before and after.
             if before:
-                rows.extend(x11_rows(before, work, " before"))
+                rows.extend(x11_rows(before, work, watcher, " before"))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
