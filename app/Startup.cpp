@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
+
 #include <future>
 #include <system_error>
 
@@ -52,24 +54,39 @@ public:
     }
 };
 
-// Reads `adressbuch` on a thread of its own, or, where no thread can be
-// started, when the main window asks for it.
-std::future<std::optional<LineTable>> StartReadingAddressBook() {
+// Runs `work` on a thread of its own, or, where no thread can be started, when
+// its result is asked for.
+template <typename Work> auto Beside(Work work) {
     try {
-        return std::async(std::launch::async, &LoadAddressBook);
+        return std::async(std::launch::async, work);
     } catch (const std::system_error &) {
-        return std::async(std::launch::deferred, &LoadAddressBook);
+        return std::async(std::launch::deferred, work);
     }
 }
 
+// Begun by BeginStartUp and taken by CreateWindows.
+std::future<std::optional<LineTable>> earlyBook;
+std::future<FcBool> fontConfiguration;
+
 } // namespace
 
+void BeginStartUp() {
+    fontConfiguration = Beside(&FcInit);
+    earlyBook = Beside(&LoadAddressBook);
+}
+
 void CreateWindows() {
+    // Fontconfig has loaded its configuration and font list beside Qt's own
+    // start-up; it must be done before Qt asks for a font, or both would load
+    // them.
+    if (fontConfiguration.valid())
+        fontConfiguration.get();
     // The address book is read on a thread of its own while the main window
     // builds its controls and Qt loads its fonts; the main window's create
     // handler waits for it before it reads `config`, so the files are read in
     // the same order as ever. Nothing else touches the store meanwhile.
-    std::future<std::optional<LineTable>> book = StartReadingAddressBook();
+    std::future<std::optional<LineTable>> book =
+        earlyBook.valid() ? std::move(earlyBook) : Beside(&LoadAddressBook);
     Form1 = new TForm1([&book] { return book.get(); });
     TForm5::KeepStartSettings();
     TForm6::ReadAddressBook();

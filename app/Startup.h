@@ -7,5 +7,10 @@
 // create handler running once, after the main window's first frame or when
 // first used, whichever comes first.
 
+// Begins, before the application object exists, what start-up needs neither Qt
+// nor a window for: fontconfig's loading of its configuration and font list,
+// and the reading of `adressbuch`, each on a thread of its own. CreateWindows
+// takes both; without this call it reads the address book itself.
+void BeginStartUp();
 void CreateWindows();
 void DestroyWindows();

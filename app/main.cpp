@@ -21,6 +21,7 @@ int main(int argc, char *argv[]) {
     // reports, instead of ending the process.
     std::signal(SIGXFSZ, SIG_IGN);
 
+    BeginStartUp();
     QApplication application(argc, argv);
     InstallQtTranslation();
     CreateWindows();

@@ -11,6 +11,7 @@
 #include <QApplication>
 
 int main(int argc, char *argv[]) {
+    BeginStartUp();
     QApplication application(argc, argv);
     CreateWindows();
     Form1->show();
