@@ -46,19 +46,22 @@ public:
     Watch() : connection_(xcb_connect(nullptr, nullptr)) {
         if (xcb_connection_has_error(connection_))
             Fail("no X server on $DISPLAY");
-        const xcb_query_extension_reply_t *damage = xcb_get_extension_data(connection_, &xcb_damage_id);
+        const xcb_query_extension_reply_t *damage =
+            xcb_get_extension_data(connection_, &xcb_damage_id);
         if (!damage || !damage->present)
             Fail("the X server has no DAMAGE extension");
         damageNotify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
-        std::free(xcb_damage_query_version_reply(
-            connection_, xcb_damage_query_version(connection_, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
-            nullptr));
+        std::free(xcb_damage_query_version_reply(connection_,
+                                                 xcb_damage_query_version(connection_,
+                                                                          XCB_DAMAGE_MAJOR_VERSION,
+                                                                          XCB_DAMAGE_MINOR_VERSION),
+                                                 nullptr));
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         // Checked, so the mask is in force before the program starts.
         if (xcb_generic_error_t *error =
-                xcb_request_check(connection_, xcb_change_window_attributes_checked(connection_, root,
-                                                                                    XCB_CW_EVENT_MASK, &mask))) {
+                xcb_request_check(connection_, xcb_change_window_attributes_checked(
+                                                   connection_, root, XCB_CW_EVENT_MASK, &mask))) {
             std::free(error);
             Fail("cannot watch the root window");
         }
@@ -127,8 +130,10 @@ int main(int argc, char *argv[]) {
         }
         const auto wait = seen ? QuietSpell - (now - last) : std::chrono::milliseconds(20);
         pollfd descriptor{watch.Descriptor(), POLLIN, 0};
-        const int ready = poll(&descriptor, 1,
-                               static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) + 1);
+        const int ready = poll(
+            &descriptor, 1,
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) +
+                1);
         if (ready < 0 && errno != EINTR)
             Fail("poll failed");
         if (watch.Drain()) {
@@ -148,6 +153,7 @@ int main(int argc, char *argv[]) {
     }
     if (!seen)
         Fail("the program drew no frame");
-    std::printf("%.2f %ld\n", std::chrono::duration<double, std::milli>(last - start).count(), usage.ru_maxrss);
+    std::printf("%.2f %ld\n", std::chrono::duration<double, std::milli>(last - start).count(),
+                usage.ru_maxrss);
     return 0;
 }

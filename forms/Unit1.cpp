@@ -40,7 +40,7 @@ constexpr int MaxClientHeight = 188; // the frame may grow to 243 pixels
 } // namespace
 
 TForm1::TForm1(const std::function<std::optional<LineTable>()> &readAddressBook) {
-    SetUpDesignWindow(this, "Form1", ToWidgetText(AppTitle), WindowIcon::Program,
+    SetUpDesignWindow(this, "Form1", ToWidgetText(AppTitle), WindowIcon::ProgramLargeLater,
                       Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     BuildControls();

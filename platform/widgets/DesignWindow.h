@@ -11,7 +11,10 @@
 
 class QWidget;
 
-enum class WindowIcon { Program, PlatformDefault };
+// ProgramLargeLater: the program's icon, at first in the small sizes only; the
+// large ones follow right after the window's first frame, so that its first
+// showing does not wait for the X server to take in 360 KB of pixels.
+enum class WindowIcon { Program, ProgramLargeLater, PlatformDefault };
 
 // Names `window` by its design name and gives it the design's window font, which
 // every control without a font of its own takes whatever the desktop's font is,
@@ -27,7 +30,8 @@ void SetUpDesignWindow(QWidget *window, const char *designName, const QString &c
 QString DesignCaptionOf(const QWidget *window);
 
 // A new control named by its design name, so that tests and debuggers find it.
-template <typename Control, typename... Args> Control *CreateControl(const char *designName, Args &&...args) {
+template <typename Control, typename... Args>
+Control *CreateControl(const char *designName, Args &&...args) {
     auto *control = new Control(std::forward<Args>(args)...);
     control->setObjectName(QString::fromLatin1(designName));
     return control;

@@ -15,16 +15,29 @@ QImage ProgramIconImage(int size) {
     // The art is decoded from XPM once, in the format pixmaps are kept in, so
     // that making a pixmap of a size converts nothing; every size is scaled
     // from it.
-    static const QImage art = QImage(QuirlpostIcon_xpm).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    static const QImage art =
+        QImage(QuirlpostIcon_xpm).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return art.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
+namespace {
+
+QIcon IconUpTo(int largest) {
+    QIcon icon;
+    for (const int size : ProgramIconSizes())
+        if (size <= largest)
+            icon.addPixmap(QPixmap::fromImage(ProgramIconImage(size)));
+    return icon;
+}
+
+} // namespace
+
 const QIcon &ProgramIcon() {
-    static const QIcon icon = [] {
-        QIcon all;
-        for (const int size : ProgramIconSizes())
-            all.addPixmap(QPixmap::fromImage(ProgramIconImage(size)));
-        return all;
-    }();
+    static const QIcon icon = IconUpTo(ProgramIconSizes().back());
+    return icon;
+}
+
+const QIcon &SmallProgramIcon() {
+    static const QIcon icon = IconUpTo(64);
     return icon;
 }

@@ -15,3 +15,8 @@ QImage ProgramIconImage(int size);
 
 // The icon with an image for each of ProgramIconSizes.
 const QIcon &ProgramIcon();
+
+// The icon in the sizes up to 64 pixels, which title bars, task bars and
+// window switchers draw on screens of normal density: less than a tenth of the
+// pixels of the whole set, so the window manager takes it at once.
+const QIcon &SmallProgramIcon();
