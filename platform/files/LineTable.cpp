@@ -8,7 +8,7 @@ LineTable::LineTable(std::initializer_list<ShortString> lines) {
 LineTable LineTable::OverBuffer(ReadBytes buffer) {
     LineTable table;
     table.buffer_ = std::make_shared<const ReadBytes>(std::move(buffer));
-    table.read_ = std::make_shared<std::vector<std::uint64_t>>();
+    table.read_ = std::make_shared<Spans>();
     return table;
 }
 

@@ -7,6 +7,7 @@
 // a second list costs nothing, and adding or removing a line never copies the
 // whole table.
 
+#include "platform/files/LargeBlocks.h"
 #include "platform/files/ReadBytes.h"
 #include "platform/files/ShortString.h"
 
@@ -38,7 +39,8 @@ public:
     std::string_view operator[](std::size_t i) const {
         const std::size_t kept = KeptCount();
         if (i >= kept)
-            return std::string_view(own_).substr(appended_[i - kept] >> 8, appended_[i - kept] & 0xFF);
+            return std::string_view(own_).substr(appended_[i - kept] >> 8,
+                                                 appended_[i - kept] & 0xFF);
         const std::uint64_t span = (*read_)[ReadIndex(i)];
         return Buffer().substr(span >> 8, span & 0xFF);
     }
@@ -70,8 +72,9 @@ public:
     // same changes on top: their lines are then equal, found without
     // comparing them.
     bool SameCopyAs(const LineTable &other) const {
-        return buffer_ == other.buffer_ && read_ == other.read_ && removedShift_ == other.removedShift_ &&
-               own_ == other.own_ && appended_ == other.appended_;
+        return buffer_ == other.buffer_ && read_ == other.read_ &&
+               removedShift_ == other.removedShift_ && own_ == other.own_ &&
+               appended_ == other.appended_;
     }
 
     friend bool operator==(const LineTable &a, const LineTable &b);
@@ -82,16 +85,20 @@ private:
     std::size_t KeptCount() const { return ReadCount() - removedShift_.size(); }
     // How many read lines were removed before the i-th line still kept.
     std::size_t RemovedBefore(std::size_t i) const {
-        return static_cast<std::size_t>(std::upper_bound(removedShift_.begin(), removedShift_.end(), i) -
-                                        removedShift_.begin());
+        return static_cast<std::size_t>(
+            std::upper_bound(removedShift_.begin(), removedShift_.end(), i) -
+            removedShift_.begin());
     }
     // The position among the read lines of the i-th line still kept.
-    std::size_t ReadIndex(std::size_t i) const { return removedShift_.empty() ? i : i + RemovedBefore(i); }
+    std::size_t ReadIndex(std::size_t i) const {
+        return removedShift_.empty() ? i : i + RemovedBefore(i);
+    }
 
     // A span: start in its buffer shifted left by 8, length (at most 255) in
     // the low byte.
     std::shared_ptr<const ReadBytes> buffer_;
-    std::shared_ptr<std::vector<std::uint64_t>> read_;
+    using Spans = std::vector<std::uint64_t, BlockAllocator<std::uint64_t>>;
+    std::shared_ptr<Spans> read_;
     // For each read line removed from this copy, in read order, the number of
     // kept lines before it, which maps a kept index to a read one.
     std::vector<std::size_t> removedShift_;

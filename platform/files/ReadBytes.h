@@ -1,7 +1,6 @@
 #pragma once
-// Memory for the bytes of a file, not filled before the read. A large buffer
-// is asked of the system in huge pages where it offers them, so that reading a
-// big address book does not stop at every 4 KiB page.
+// Memory for the bytes of a file, not filled before the read; a large buffer
+// is a block in huge pages (LargeBlocks.h).
 
 #include <cstddef>
 
@@ -25,9 +24,6 @@ public:
     ReadBytes Grown(std::size_t capacity) const;
 
 private:
-    void Release();
-
     char *data_ = nullptr;
     std::size_t capacity_ = 0;
-    bool mapped_ = false;
 };

@@ -1,0 +1,26 @@
+#pragma once
+// Memory for large blocks that are filled once and then read: the bytes of a
+// big file and the positions of its lines. From 2 MiB on, a block is mapped on
+// its own at a huge-page boundary and asked for huge pages, so that filling it
+// faults once per 2 MiB instead of once per 4 KiB page; on a virtual machine a
+// million of such faults cost more than reading the file. Smaller blocks come
+// from the heap.
+
+#include <cstddef>
+
+// Throws std::bad_alloc when the memory cannot be had.
+void *AllocateBlock(std::size_t bytes);
+// Gives back a block that AllocateBlock handed out for `bytes`.
+void FreeBlock(void *block, std::size_t bytes) noexcept;
+
+// An allocator that takes its memory from AllocateBlock, for containers that
+// grow large.
+template <typename T> struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <typename U> BlockAllocator(const BlockAllocator<U> &) {}
+    T *allocate(std::size_t n) { return static_cast<T *>(AllocateBlock(n * sizeof(T))); }
+    void deallocate(T *block, std::size_t n) noexcept { FreeBlock(block, n * sizeof(T)); }
+    friend bool operator==(const BlockAllocator &, const BlockAllocator &) { return true; }
+    friend bool operator!=(const BlockAllocator &, const BlockAllocator &) { return false; }
+};

@@ -1,0 +1,100 @@
+#include "platform/files/LargeBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+
+// The mapping of this process that holds `address`, as the kernel lists it.
+struct Mapping {
+    std::uintptr_t start = 0;
+    std::uintptr_t end = 0;
+    std::string flags; // VmFlags
+};
+
+std::optional<Mapping> MappingAt(const void *address) {
+    const auto wanted = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    std::optional<Mapping> found;
+    while (std::getline(smaps, line)) {
+        if (found && line.rfind("VmFlags:", 0) == 0) {
+            found->flags = line.substr(8);
+            return found;
+        }
+        unsigned long long start = 0, end = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (!found && range >> std::hex >> start >> dash >> end && dash == '-' && start <= wanted &&
+            wanted < end)
+            found =
+                Mapping{static_cast<std::uintptr_t>(start), static_cast<std::uintptr_t>(end), {}};
+    }
+    return found;
+}
+
+bool AskedForHugePages(const Mapping &mapping) {
+    return (" " + mapping.flags + " ").find(" hg ") != std::string::npos;
+}
+
+} // namespace
+
+TEST(LargeBlocks, BlocksFromTwoMebibytesOnLieOnAHugePageBoundaryInAMappingAskedForHugePages) {
+    for (const std::size_t bytes : {HugePage, HugePage + 1, 5 * HugePage + 3}) {
+        SCOPED_TRACE(bytes);
+        auto *block = static_cast<unsigned char *>(AllocateBlock(bytes));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % HugePage, 0u);
+        block[0] = 1;
+        block[bytes - 1] = 2;
+        const auto mapping = MappingAt(block);
+        ASSERT_TRUE(mapping.has_value());
+        EXPECT_TRUE(AskedForHugePages(*mapping)) << mapping->flags;
+        EXPECT_LE(mapping->start, reinterpret_cast<std::uintptr_t>(block));
+        EXPECT_GE(mapping->end, reinterpret_cast<std::uintptr_t>(block) + bytes);
+        FreeBlock(block, bytes);
+        // All of it went back: nothing is left mapped where the block was.
+        EXPECT_FALSE(MappingAt(block).has_value());
+        EXPECT_FALSE(MappingAt(block + bytes - 1).has_value());
+    }
+}
+
+TEST(LargeBlocks, SmallBlocksComeFromTheHeap) {
+    for (const std::size_t bytes :
+         {std::size_t{0}, std::size_t{1}, std::size_t{4096}, HugePage - 1}) {
+        SCOPED_TRACE(bytes);
+        auto *block = static_cast<unsigned char *>(AllocateBlock(bytes));
+        ASSERT_NE(block, nullptr);
+        if (bytes > 0)
+            std::memset(block, 0x5A, bytes);
+        const auto mapping = MappingAt(block);
+        ASSERT_TRUE(mapping.has_value());
+        EXPECT_FALSE(AskedForHugePages(*mapping)) << mapping->flags;
+        FreeBlock(block, bytes);
+    }
+}
+
+TEST(LargeBlocks, AVectorKeepsItsValuesAsItGrowsPastTheHugePageSize) {
+    std::vector<std::uint64_t, BlockAllocator<std::uint64_t>> values;
+    const std::size_t count = 3 * HugePage / sizeof(std::uint64_t);
+    for (std::size_t i = 0; i < count; ++i)
+        values.push_back(i * 7);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(values.data()) % HugePage, 0u);
+    for (std::size_t i = 0; i < count; i += 4099)
+        ASSERT_EQ(values[i], i * 7);
+    EXPECT_EQ(values.back(), (count - 1) * 7);
+}
+
+TEST(LargeBlocks, ASizeBeyondAnyMemoryIsRefused) {
+    EXPECT_THROW(AllocateBlock(SIZE_MAX - 1), std::bad_alloc);
+    EXPECT_THROW(AllocateBlock(SIZE_MAX / 2), std::bad_alloc);
+}
