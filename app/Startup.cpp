@@ -16,7 +16,10 @@
 #include <fontconfig/fontconfig.h>
 
 #include <future>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -54,11 +57,22 @@ public:
     }
 };
 
-// Runs `work` on a thread of its own, or, where no thread can be started, when
-// its result is asked for.
+// Lowers the calling thread's priority a little (Linux keeps a nice value per
+// thread), so that where cores are few the main thread, which the first frame
+// waits for, and the display server keep a core of their own while the side
+// threads share the rest. Where it cannot be lowered the thread runs as it is.
+void GiveWay() {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
+}
+
+// Runs `work` on a thread of its own at a lower priority, or, where no thread
+// can be started, when its result is asked for.
 template <typename Work> auto Beside(Work work) {
     try {
-        return std::async(std::launch::async, work);
+        return std::async(std::launch::async, [work] {
+            GiveWay();
+            return work();
+        });
     } catch (const std::system_error &) {
         return std::async(std::launch::deferred, work);
     }
