@@ -15,6 +15,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <clocale>
 #include <future>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -85,6 +86,10 @@ std::future<FcBool> fontConfiguration;
 } // namespace
 
 void BeginStartUp() {
+    // The locale comes from the environment first, as the application object
+    // will set it, so that fontconfig reads the numbers in its configuration
+    // under one and the same locale while Qt starts beside it.
+    std::setlocale(LC_ALL, "");
     fontConfiguration = Beside(&FcInit);
     earlyBook = Beside(&LoadAddressBook);
 }
