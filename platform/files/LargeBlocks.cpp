@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +38,16 @@ void *AllocateBlock(std::size_t bytes) {
         ::munmap(end, static_cast<std::size_t>(rawEnd - end));
     ::madvise(start, length, MADV_HUGEPAGE);
     return start;
+}
+
+void ReleaseUnused(void *block, std::size_t bytes, std::size_t used) noexcept {
+    if (!block || bytes < HugePage || used >= bytes)
+        return;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t from = (used + page - 1) / page * page;
+    const std::size_t length = MappedLength(bytes);
+    if (from < length)
+        ::madvise(static_cast<char *>(block) + from, length - from, MADV_DONTNEED);
 }
 
 void FreeBlock(void *block, std::size_t bytes) noexcept {

@@ -12,6 +12,11 @@
 void *AllocateBlock(std::size_t bytes);
 // Gives back a block that AllocateBlock handed out for `bytes`.
 void FreeBlock(void *block, std::size_t bytes) noexcept;
+// Hands the system back the pages of such a block that lie wholly past its
+// first `used` bytes: a huge page is only partly filled at the end of the
+// data, and what a block reserved but never needed stays out of the program's
+// memory. Those bytes read as zero if touched again.
+void ReleaseUnused(void *block, std::size_t bytes, std::size_t used) noexcept;
 
 // An allocator that takes its memory from AllocateBlock, for containers that
 // grow large.

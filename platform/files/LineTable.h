@@ -33,6 +33,11 @@ public:
     }
     void ReserveFromBuffer(std::size_t lines) { read_->reserve(lines); }
     void AppendFromBuffer(std::size_t start, std::size_t length);
+    // Gives back the room for lines that reading reserved but did not use.
+    void ReleaseUnusedRoom() noexcept {
+        ReleaseUnused(read_->data(), read_->capacity() * sizeof(std::uint64_t),
+                      read_->size() * sizeof(std::uint64_t));
+    }
 
     std::size_t size() const { return KeptCount() + appended_.size(); }
     bool empty() const { return size() == 0; }

@@ -26,6 +26,10 @@ ReadBytes::~ReadBytes() {
     FreeBlock(data_, capacity_);
 }
 
+void ReadBytes::ReleaseUnused() noexcept {
+    ::ReleaseUnused(data_, capacity_, size);
+}
+
 ReadBytes ReadBytes::Grown(std::size_t capacity) const {
     ReadBytes larger(capacity);
     std::memcpy(larger.data(), data_, size);

@@ -20,6 +20,9 @@ public:
     // Bytes in use, from the start.
     std::size_t size = 0;
 
+    // Gives the memory past `size` back to the system.
+    void ReleaseUnused() noexcept;
+
     // A buffer of `capacity` bytes that holds the first `size` bytes of this one.
     ReadBytes Grown(std::size_t capacity) const;
 

@@ -76,12 +76,14 @@ LineTable SplitLines(LineTable lines, CtrlZ ctrlZ, std::size_t maxLines) {
         lines.AppendFromBuffer(pos, end - pos);
         pos = SkipLineEnd(all, end);
     }
+    lines.ReleaseUnusedRoom();
     return lines;
 }
 
 } // namespace
 
 LineTable ReadAllLines(ReadBytes bytes, CtrlZ ctrlZ, std::size_t maxLines) {
+    bytes.ReleaseUnused();
     return SplitLines(LineTable::OverBuffer(std::move(bytes)), ctrlZ, maxLines);
 }
 

@@ -19,6 +19,7 @@ struct Mapping {
     std::uintptr_t start = 0;
     std::uintptr_t end = 0;
     std::string flags; // VmFlags
+    std::size_t residentKiB = 0;
 };
 
 std::optional<Mapping> MappingAt(const void *address) {
@@ -27,6 +28,8 @@ std::optional<Mapping> MappingAt(const void *address) {
     std::string line;
     std::optional<Mapping> found;
     while (std::getline(smaps, line)) {
+        if (found && line.rfind("Rss:", 0) == 0)
+            found->residentKiB = std::stoul(line.substr(4));
         if (found && line.rfind("VmFlags:", 0) == 0) {
             found->flags = line.substr(8);
             return found;
@@ -66,6 +69,22 @@ TEST(LargeBlocks, BlocksFromTwoMebibytesOnLieOnAHugePageBoundaryInAMappingAskedF
         EXPECT_FALSE(MappingAt(block).has_value());
         EXPECT_FALSE(MappingAt(block + bytes - 1).has_value());
     }
+}
+
+TEST(LargeBlocks, PagesWhollyPastTheUsedPartGoBackToTheSystemAndTheUsedPartStays) {
+    const std::size_t bytes = 3 * HugePage;
+    const std::size_t used = HugePage + 10;
+    auto *block = static_cast<unsigned char *>(AllocateBlock(bytes));
+    std::memset(block, 7, bytes);
+    ReleaseUnused(block, bytes, used);
+    const auto mapping = MappingAt(block);
+    ASSERT_TRUE(mapping.has_value());
+    EXPECT_LE(mapping->residentKiB, (used + 2 * 4096) / 1024) << "KiB still resident";
+    EXPECT_EQ(block[0], 7);
+    EXPECT_EQ(block[used - 1], 7);
+    EXPECT_EQ(block[used + 2 * 4096], 0);
+    EXPECT_EQ(block[bytes - 1], 0);
+    FreeBlock(block, bytes);
 }
 
 TEST(LargeBlocks, SmallBlocksComeFromTheHeap) {
