@@ -111,7 +111,7 @@ def x11_rows(build, work, watcher, tag=""):
     marks the rows of a build other than the one measured. The first frame is
     timed from outside by `watcher`: the program itself against the text
     window, from exec to the last damage of the first complete frame."""
-    program = os.path.join(build, "app", "quirlpost")
+    quirlpost = os.path.join(build, "app", "quirlpost")
     bare = os.path.join(build, "bench", "bare_window_bench")
     actions = os.path.join(build, "bench", "actions_bench")
     rows = []
@@ -125,7 +125,7 @@ def x11_rows(build, work, watcher, tag=""):
             else:
                 case_dir = os.path.join(work, "x11-case0")
                 os.makedirs(case_dir, exist_ok=True)
-            rows.extend(startup_rows((f"X11{tag}: first frame", f"X11{tag}: memory"), name, [watcher, program],
+            rows.extend(startup_rows((f"X11{tag}: first frame", f"X11{tag}: memory"), name, [watcher, quirlpost],
                                      [watcher, bare, "--text"], case_dir, env, time_goal, memory_goal,
                                      watch_once))
             if not entries:
