@@ -37,7 +37,4 @@ const QIcon &ProgramIcon() {
     return icon;
 }
 
-const QIcon &SmallProgramIcon() {
-    static const QIcon icon = IconUpTo(64);
-    return icon;
-}
+QIcon SmallProgramIcon() { return IconUpTo(64); }
