@@ -35,8 +35,7 @@ public:
     void AppendFromBuffer(std::size_t start, std::size_t length);
     // Gives back the room for lines that reading reserved but did not use.
     void ReleaseUnusedRoom() noexcept {
-        ReleaseUnused(read_->data(), read_->capacity() * sizeof(std::uint64_t),
-                      read_->size() * sizeof(std::uint64_t));
+        ReleaseUnused(read_->data(), read_->capacity() * sizeof(std::uint64_t), read_->size() * sizeof(std::uint64_t));
     }
 
     std::size_t size() const { return KeptCount() + appended_.size(); }
@@ -44,8 +43,7 @@ public:
     std::string_view operator[](std::size_t i) const {
         const std::size_t kept = KeptCount();
         if (i >= kept)
-            return std::string_view(own_).substr(appended_[i - kept] >> 8,
-                                                 appended_[i - kept] & 0xFF);
+            return std::string_view(own_).substr(appended_[i - kept] >> 8, appended_[i - kept] & 0xFF);
         const std::uint64_t span = (*read_)[ReadIndex(i)];
         return Buffer().substr(span >> 8, span & 0xFF);
     }
@@ -77,9 +75,8 @@ public:
     // same changes on top: their lines are then equal, found without
     // comparing them.
     bool SameCopyAs(const LineTable &other) const {
-        return buffer_ == other.buffer_ && read_ == other.read_ &&
-               removedShift_ == other.removedShift_ && own_ == other.own_ &&
-               appended_ == other.appended_;
+        return buffer_ == other.buffer_ && read_ == other.read_ && removedShift_ == other.removedShift_ &&
+               own_ == other.own_ && appended_ == other.appended_;
     }
 
     friend bool operator==(const LineTable &a, const LineTable &b);
@@ -90,14 +87,11 @@ private:
     std::size_t KeptCount() const { return ReadCount() - removedShift_.size(); }
     // How many read lines were removed before the i-th line still kept.
     std::size_t RemovedBefore(std::size_t i) const {
-        return static_cast<std::size_t>(
-            std::upper_bound(removedShift_.begin(), removedShift_.end(), i) -
-            removedShift_.begin());
+        return static_cast<std::size_t>(std::upper_bound(removedShift_.begin(), removedShift_.end(), i) -
+                                        removedShift_.begin());
     }
     // The position among the read lines of the i-th line still kept.
-    std::size_t ReadIndex(std::size_t i) const {
-        return removedShift_.empty() ? i : i + RemovedBefore(i);
-    }
+    std::size_t ReadIndex(std::size_t i) const { return removedShift_.empty() ? i : i + RemovedBefore(i); }
 
     // A span: start in its buffer shifted left by 8, length (at most 255) in
     // the low byte.
