@@ -7,10 +7,9 @@
 #include "forms/Unit4.h"
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
+#include "platform/widgets/AfterFirstPaint.h"
 #include "store/AddressBook.h"
 
-#include <QEvent>
-#include <QObject>
 #include <QTimer>
 
 #include <fontconfig/fontconfig.h>
@@ -42,21 +41,6 @@ void BuildNextWindow() {
         return;
     later();
 }
-
-// Waits for the main window's first paint; the windows are built once that
-// frame is out, so that opening one later costs what it always did.
-class AfterFirstFrame : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, Form1, &BuildNextWindow);
-            deleteLater();
-        }
-        return false;
-    }
-};
 
 // Lowers the calling thread's priority a little (Linux keeps a nice value per
 // thread), so that where cores are few the main thread, which the first frame
@@ -109,7 +93,9 @@ void CreateWindows() {
     Form1 = new TForm1([&book] { return book.get(); });
     TForm5::KeepStartSettings();
     TForm6::ReadAddressBook();
-    Form1->installEventFilter(new AfterFirstFrame(Form1));
+    // The windows are built once the main window's first frame is out, so
+    // that opening one later costs what it always did.
+    AfterFirstPaint(Form1, &BuildNextWindow);
 }
 
 void DestroyWindows() {

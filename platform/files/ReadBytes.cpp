@@ -22,13 +22,9 @@ ReadBytes &ReadBytes::operator=(ReadBytes &&other) noexcept {
     return *this;
 }
 
-ReadBytes::~ReadBytes() {
-    FreeBlock(data_, capacity_);
-}
+ReadBytes::~ReadBytes() { FreeBlock(data_, capacity_); }
 
-void ReadBytes::ReleaseUnused() noexcept {
-    ::ReleaseUnused(data_, capacity_, size);
-}
+void ReadBytes::ReleaseUnused() noexcept { ::ReleaseUnused(data_, capacity_, size); }
 
 ReadBytes ReadBytes::Grown(std::size_t capacity) const {
     ReadBytes larger(capacity);

@@ -1,40 +1,19 @@
 #include "platform/widgets/DesignWindow.h"
 
+#include "platform/widgets/AfterFirstPaint.h"
 #include "platform/widgets/BevelAccessible.h"
 #include "platform/widgets/DialogAccessible.h"
 #include "platform/widgets/FocusMarkStyle.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/ProgramIcon.h"
 
-#include <QEvent>
 #include <QIcon>
-#include <QObject>
-#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
 namespace {
 
 const char *const CaptionKey = "quirlpostDesignCaption";
-
-// Gives its window the program's icon in every size once the window has
-// painted its first frame.
-class WholeIconAfterFirstFrame : public QObject {
-public:
-    explicit WholeIconAfterFirstFrame(QWidget *window) : QObject(window) {
-        window->installEventFilter(this);
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, watched, [watched] {
-                static_cast<QWidget *>(watched)->setWindowIcon(ProgramIcon());
-            });
-            deleteLater();
-        }
-        return false;
-    }
-};
 
 void SetIcon(QWidget *window, WindowIcon icon) {
     switch (icon) {
@@ -43,7 +22,7 @@ void SetIcon(QWidget *window, WindowIcon icon) {
         break;
     case WindowIcon::ProgramLargeLater:
         window->setWindowIcon(SmallProgramIcon());
-        new WholeIconAfterFirstFrame(window);
+        AfterFirstPaint(window, [window] { window->setWindowIcon(ProgramIcon()); });
         break;
     case WindowIcon::PlatformDefault:
         window->setWindowIcon(QIcon());
@@ -67,6 +46,4 @@ void SetUpDesignWindow(QWidget *window, const char *designName, const QString &c
     window->setWindowFlags(flags);
 }
 
-QString DesignCaptionOf(const QWidget *window) {
-    return window->property(CaptionKey).toString();
-}
+QString DesignCaptionOf(const QWidget *window) { return window->property(CaptionKey).toString(); }

@@ -11,27 +11,12 @@
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
 #include "support/AppFixture.h"
+#include "x11/XProperties.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QWindow>
-
-namespace {
-
-// The properties of X window `id` as xprop prints them.
-QString XProperties(WId id) {
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id),
-                                          QStringLiteral("WM_TRANSIENT_FOR"),
-                                          QStringLiteral("_NET_WM_WINDOW_TYPE")});
-    if (!xprop.waitForFinished(10000))
-        return QString();
-    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
-}
-
-} // namespace
 
 using TransientForTest = AppTest;
 
@@ -44,7 +29,8 @@ TEST_F(TransientForTest, EverySecondaryWindowBelongsToTheMainWindowOnTheXServer)
         const std::string name = window->objectName().toStdString();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << name;
-        const QString properties = XProperties(window->winId());
+        const QString properties = XProperties(window->winId(), {QStringLiteral("WM_TRANSIENT_FOR"),
+                                                                  QStringLiteral("_NET_WM_WINDOW_TYPE")});
         const QRegularExpressionMatch match = owner.match(properties);
         ASSERT_TRUE(match.hasMatch()) << name << ": " << properties.toStdString();
         bool ok = false;

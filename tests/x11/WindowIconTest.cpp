@@ -7,9 +7,9 @@
 #include "forms/Unit1.h"
 #include "forms/Unit4.h"
 #include "support/AppFixture.h"
+#include "x11/XProperties.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -19,13 +19,7 @@ namespace {
 
 // The icon sides of X window `id`, in the order the property lists them.
 QList<int> IconSides(WId id) {
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"),
-                {QStringLiteral("-len"), QStringLiteral("1000000"), QStringLiteral("-id"),
-                 QString::number(id), QStringLiteral("_NET_WM_ICON")});
-    if (!xprop.waitForFinished(10000))
-        return {};
-    const QString properties = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    const QString properties = XProperties(id, {QStringLiteral("_NET_WM_ICON")});
     QList<int> sides;
     const QRegularExpression size(QStringLiteral("Icon \\((\\d+) x (\\d+)\\)"));
     for (const QRegularExpressionMatch &match : size.globalMatch(properties)) {
