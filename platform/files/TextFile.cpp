@@ -11,35 +11,38 @@
 
 namespace {
 
-// True when one of the eight bytes of `word` is below 0x1B, the range that holds
-// every line-end byte.
-bool HasByteBelow1B(std::uint64_t word) {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highBits = 0x8080808080808080u;
-    return ((word - ones * 0x1B) & ~word & highBits) != 0;
-}
+// Sixteen bytes, compared all at once: GCC and Clang turn these into the
+// processor's vector instructions (SSE2, NEON).
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first marked byte is found from the low end");
 
 // The position of the first line-end byte at or after `from`, or the size.
-// Skips eight bytes at a time where none of them can end a line.
+// Looks at sixteen bytes at a time and goes byte by byte only in the last
+// sixteen.
 std::size_t FindLineEnd(std::string_view bytes, std::size_t from, CtrlZ ctrlZ) {
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t size = bytes.size();
     const bool ctrlZEnds = ctrlZ == CtrlZ::EndsLine;
+    // Where Ctrl-Z does not end a line, the third comparison looks for CR again.
+    const unsigned char third = ctrlZEnds ? 0x1A : '\r';
     std::size_t i = from;
-    while (i < size) {
-        if (i + 8 <= size) {
-            std::uint64_t word;
-            std::memcpy(&word, data + i, sizeof word);
-            if (!HasByteBelow1B(word)) {
-                i += 8;
-                continue;
-            }
-        }
-        for (const std::size_t stop = std::min(size, i + 8); i < stop; ++i) {
-            const unsigned char c = data[i];
-            if (c == '\r' || c == '\n' || (c == 0x1A && ctrlZEnds))
-                return i;
-        }
+    for (; i + 16 <= size; i += 16) {
+        Bytes16 chunk;
+        std::memcpy(&chunk, data + i, sizeof chunk);
+        // 0xFF in each place that holds a line-end byte, 0 elsewhere.
+        const auto ends = (chunk == '\r') | (chunk == '\n') | (chunk == third);
+        std::uint64_t low, high;
+        std::memcpy(&low, &ends, sizeof low);
+        std::memcpy(&high, reinterpret_cast<const unsigned char *>(&ends) + 8, sizeof high);
+        if (low != 0)
+            return i + static_cast<std::size_t>(__builtin_ctzll(low)) / 8;
+        if (high != 0)
+            return i + 8 + static_cast<std::size_t>(__builtin_ctzll(high)) / 8;
+    }
+    for (; i < size; ++i) {
+        const unsigned char c = data[i];
+        if (c == '\r' || c == '\n' || (c == 0x1A && ctrlZEnds))
+            return i;
     }
     return size;
 }

@@ -74,8 +74,11 @@ TEST(LineReader, WrittenLinesEndInCrLfAndReadBackTheSame) {
 }
 
 TEST(LineReader, FindsLineEndsAtEveryOffsetAmongHighAndControlBytes) {
-    const std::string filler = "a\x9B\t\xFF" "b\x01" "c\x80 ";
-    for (std::size_t length = 0; length < 26; ++length) {
+    // High bytes whose low seven bits are a line end must not end a line; the
+    // lengths put the line end in every place of the first three blocks of
+    // sixteen bytes that the search looks at.
+    const std::string filler = "a\x9B\t\xFF" "b\x01" "c\x80 \x8D\x8A\x9A";
+    for (std::size_t length = 0; length < 50; ++length) {
         std::string head;
         for (std::size_t i = 0; i < length; ++i)
             head.push_back(filler[i % filler.size()]);
