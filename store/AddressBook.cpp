@@ -18,6 +18,9 @@ namespace {
 
 const ShortString AddressBookName = "adressbuch";
 
+// A book that may be read at all fits the line table's positions.
+static_assert(MaxAddressBookBytes + 1 <= LineTable::MaxBufferSize);
+
 // The file that the last load found too large, so that only that very file is
 // kept from a save.
 std::optional<FileIdentity> tooLargeFile;

@@ -1,11 +1,15 @@
 #include "platform/files/LineTable.h"
 
+#include <stdexcept>
+
 LineTable::LineTable(std::initializer_list<ShortString> lines) {
     for (const ShortString &line : lines)
         Append(line.bytes());
 }
 
 LineTable LineTable::OverBuffer(ReadBytes buffer) {
+    if (buffer.size > MaxBufferSize)
+        throw std::length_error("LineTable: buffer too large");
     LineTable table;
     table.buffer_ = std::make_shared<const ReadBytes>(std::move(buffer));
     table.read_ = std::make_shared<Spans>();
@@ -14,7 +18,7 @@ LineTable LineTable::OverBuffer(ReadBytes buffer) {
 
 void LineTable::AppendFromBuffer(std::size_t start, std::size_t length) {
     const std::size_t kept = length < ShortString::MaxLength ? length : ShortString::MaxLength;
-    read_->push_back(std::uint64_t{start} << 8 | kept);
+    read_->push_back(Span{static_cast<std::uint32_t>(start), static_cast<std::uint8_t>(kept)});
 }
 
 void LineTable::Append(std::string_view line) {

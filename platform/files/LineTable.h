@@ -21,12 +21,17 @@
 
 class LineTable {
 public:
+    // The largest buffer a table can read its lines from: positions in it are
+    // kept in 32 bits.
+    static constexpr std::size_t MaxBufferSize = UINT32_MAX;
+
     LineTable() = default;
     LineTable(std::initializer_list<ShortString> lines);
 
     // A table that owns `buffer` and holds no lines yet; AppendFromBuffer then
     // adds lines that stand inside it, without copying them. Only while the
-    // table is being read, before it is copied or changed.
+    // table is being read, before it is copied or changed. Throws
+    // std::length_error for a buffer larger than MaxBufferSize.
     static LineTable OverBuffer(ReadBytes buffer);
     std::string_view Buffer() const {
         return buffer_ ? std::string_view(buffer_->data(), buffer_->size) : std::string_view();
@@ -35,7 +40,7 @@ public:
     void AppendFromBuffer(std::size_t start, std::size_t length);
     // Gives back the room for lines that reading reserved but did not use.
     void ReleaseUnusedRoom() noexcept {
-        ReleaseUnused(read_->data(), read_->capacity() * sizeof(std::uint64_t), read_->size() * sizeof(std::uint64_t));
+        ReleaseUnused(read_->data(), read_->capacity() * sizeof(Span), read_->size() * sizeof(Span));
     }
 
     std::size_t size() const { return KeptCount() + appended_.size(); }
@@ -44,8 +49,8 @@ public:
         const std::size_t kept = KeptCount();
         if (i >= kept)
             return std::string_view(own_).substr(appended_[i - kept] >> 8, appended_[i - kept] & 0xFF);
-        const std::uint64_t span = (*read_)[ReadIndex(i)];
-        return Buffer().substr(span >> 8, span & 0xFF);
+        const Span span = (*read_)[ReadIndex(i)];
+        return Buffer().substr(span.start, span.length);
     }
     ShortString Line(std::size_t i) const { return ShortString((*this)[i]); }
 
@@ -63,8 +68,8 @@ public:
                 ++removed;
                 continue;
             }
-            const std::uint64_t span = (*read_)[r];
-            visit(buffer.substr(span >> 8, span & 0xFF));
+            const Span span = (*read_)[r];
+            visit(buffer.substr(span.start, span.length));
             ++kept;
         }
         for (const std::uint64_t span : appended_)
@@ -93,14 +98,22 @@ private:
     // The position among the read lines of the i-th line still kept.
     std::size_t ReadIndex(std::size_t i) const { return removedShift_.empty() ? i : i + RemovedBefore(i); }
 
-    // A span: start in its buffer shifted left by 8, length (at most 255) in
-    // the low byte.
+    // Where a read line stands in the buffer, in five bytes: a table of a
+    // million lines is the largest thing the program holds beside the bytes.
+    struct __attribute__((packed)) Span {
+        std::uint32_t start;
+        std::uint8_t length;
+    };
+    static_assert(sizeof(Span) == 5);
+
     std::shared_ptr<const ReadBytes> buffer_;
-    using Spans = std::vector<std::uint64_t, BlockAllocator<std::uint64_t>>;
+    using Spans = std::vector<Span, BlockAllocator<Span>>;
     std::shared_ptr<Spans> read_;
     // For each read line removed from this copy, in read order, the number of
     // kept lines before it, which maps a kept index to a read one.
     std::vector<std::size_t> removedShift_;
     std::string own_;
+    // An appended line: its start in own_ shifted left by 8, its length (at
+    // most 255) in the low byte.
     std::vector<std::uint64_t> appended_;
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 
 TEST(LineTable, KeepsLinesInOrderAndCutsEachAt255Bytes) {
@@ -48,6 +50,21 @@ TEST(LineTable, CopiesShareTheReadBytesAndChangeOnlyThemselves) {
     original.Erase(2);
     EXPECT_EQ(original, (LineTable{"0171 Anna", "0172 Bernd"}));
     EXPECT_EQ(copy.size(), 3u);
+}
+
+TEST(LineTable, ReadsLinesUpToTheEndOfTheLargestBufferAndRefusesALargerOne) {
+    // Only the pages written to are ever touched.
+    ReadBytes largest(LineTable::MaxBufferSize);
+    largest.size = LineTable::MaxBufferSize;
+    const std::string last = "0179 Zora";
+    std::copy(last.begin(), last.end(), largest.data() + largest.size - last.size());
+    LineTable read = LineTable::OverBuffer(std::move(largest));
+    read.AppendFromBuffer(LineTable::MaxBufferSize - last.size(), last.size());
+    EXPECT_EQ(read[0], last);
+
+    ReadBytes larger(LineTable::MaxBufferSize + 1);
+    larger.size = larger.capacity();
+    EXPECT_THROW(LineTable::OverBuffer(std::move(larger)), std::length_error);
 }
 
 TEST(LineTable, AnyMixOfAppendsAndErasesOnACopyMatchesAPlainList) {
