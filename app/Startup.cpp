@@ -10,6 +10,8 @@
 #include "platform/widgets/AfterFirstPaint.h"
 #include "store/AddressBook.h"
 
+#include <QCoreApplication>
+#include <QFontDatabase>
 #include <QTimer>
 
 #include <fontconfig/fontconfig.h>
@@ -67,6 +69,18 @@ template <typename Work> auto Beside(Work work) {
 // Begun by BeginStartUp and taken by CreateWindows.
 std::future<std::optional<LineTable>> earlyBook;
 std::future<FcBool> fontConfiguration;
+std::future<void> fontDatabase;
+
+// Fills Qt's font database from fontconfig's font list on a side thread (the
+// font database is safe to use from any thread). Runs as soon as the
+// application object has its display connection, while it still sets up its
+// style, palette and accessibility; the first window waits for it.
+void FillFontDatabase() {
+    fontDatabase = Beside([] {
+        fontConfiguration.get();
+        QFontDatabase::families();
+    });
+}
 
 } // namespace
 
@@ -81,14 +95,15 @@ void BeginStartUp() {
     std::setlocale(LC_ALL, "");
     fontConfiguration = Beside(&FcInit);
     earlyBook = Beside(&LoadAddressBook);
+    qAddPreRoutine(&FillFontDatabase);
 }
 
 void CreateWindows() {
-    // Fontconfig has loaded its configuration and font list beside Qt's own
-    // start-up; it must be done before Qt asks for a font, or both would load
-    // them.
-    if (fontConfiguration.valid())
-        fontConfiguration.get();
+    // Fontconfig's configuration and Qt's font database have been loaded
+    // beside Qt's own start-up; they must be complete before a window asks
+    // for a font, or Qt would load them a second time.
+    if (fontDatabase.valid())
+        fontDatabase.get();
     // The address book is read on a thread of its own while the main window
     // builds its controls and Qt loads its fonts; the main window's create
     // handler waits for it before it reads `config`, so the files are read in
