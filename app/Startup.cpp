@@ -18,7 +18,6 @@
 
 #include <clocale>
 #include <future>
-#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <system_error>
@@ -85,10 +84,6 @@ void FillFontDatabase() {
 } // namespace
 
 void BeginStartUp() {
-    // All threads allocate from the one main heap: what fontconfig frees after
-    // reading its configuration is then taken again by the windows, instead of
-    // staying behind in a heap of the side thread's own.
-    mallopt(M_ARENA_MAX, 1);
     // The locale comes from the environment first, as the application object
     // will set it, so that fontconfig reads the numbers in its configuration
     // under one and the same locale while Qt starts beside it.
