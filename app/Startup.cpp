@@ -67,19 +67,9 @@ template <typename Work> auto Beside(Work work) {
 
 // Begun by BeginStartUp and taken by CreateWindows.
 std::future<std::optional<LineTable>> earlyBook;
-std::future<FcBool> fontConfiguration;
-std::future<void> fontDatabase;
-
-// Fills Qt's font database from fontconfig's font list on a side thread (the
-// font database is safe to use from any thread). Runs as soon as the
-// application object has its display connection, while it still sets up its
-// style, palette and accessibility; the first window waits for it.
-void FillFontDatabase() {
-    fontDatabase = Beside([] {
-        fontConfiguration.get();
-        QFontDatabase::families();
-    });
-}
+std::future<void> fonts;
+// Kept by the application object as soon as it has its display connection.
+std::promise<void> applicationConnected;
 
 } // namespace
 
@@ -88,17 +78,26 @@ void BeginStartUp() {
     // will set it, so that fontconfig reads the numbers in its configuration
     // under one and the same locale while Qt starts beside it.
     std::setlocale(LC_ALL, "");
-    fontConfiguration = Beside(&FcInit);
+    // One side thread loads fontconfig's configuration and font list while Qt
+    // connects to the display, and then fills Qt's font database from them
+    // (which is safe from any thread) while the application object still sets
+    // up its style, palette and accessibility. On one thread, what fontconfig
+    // frees after reading its configuration is taken again by the database.
+    fonts = Beside([connected = applicationConnected.get_future().share()] {
+        FcInit();
+        connected.wait();
+        QFontDatabase::families();
+    });
     earlyBook = Beside(&LoadAddressBook);
-    qAddPreRoutine(&FillFontDatabase);
+    qAddPreRoutine([] { applicationConnected.set_value(); });
 }
 
 void CreateWindows() {
     // Fontconfig's configuration and Qt's font database have been loaded
     // beside Qt's own start-up; they must be complete before a window asks
     // for a font, or Qt would load them a second time.
-    if (fontDatabase.valid())
-        fontDatabase.get();
+    if (fonts.valid())
+        fonts.get();
     // The address book is read on a thread of its own while the main window
     // builds its controls and Qt loads its fonts; the main window's create
     // handler waits for it before it reads `config`, so the files are read in
