@@ -1,8 +1,12 @@
 #include "platform/widgets/ProgramIcon.h"
 
 #include <QIcon>
+#include <QIconEngine>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
+
+#include <algorithm>
 
 #include "resources/QuirlpostIcon.xpm"
 
@@ -21,19 +25,46 @@ QImage ProgramIconImage(int size) {
 
 namespace {
 
-QIcon IconUpTo(int largest) {
-    QIcon icon;
-    for (const int size : ProgramIconSizes())
-        if (size <= largest)
-            icon.addPixmap(QPixmap::fromImage(ProgramIconImage(size)));
-    return icon;
-}
+// Makes each image when it is asked for and keeps none: a window hands its
+// icon to the window manager once, when it is first shown, so the images of
+// all sizes (360 KB) need not stay in memory for the program's lifetime.
+// Serves window icons only, so every mode and state looks alike.
+class ProgramIconEngine : public QIconEngine {
+public:
+    explicit ProgramIconEngine(int largest) : largest_(largest) {}
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override {
+        const int side = std::max(0, std::min({size.width(), size.height(), largest_}));
+        return {side, side};
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+        const QSize made = actualSize(size, mode, state);
+        return made.isEmpty() ? QPixmap() : QPixmap::fromImage(ProgramIconImage(made.width()));
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (const int size : ProgramIconSizes())
+            if (size <= largest_)
+                sizes.append(QSize(size, size));
+        return sizes;
+    }
+    QIconEngine *clone() const override { return new ProgramIconEngine(largest_); }
+
+private:
+    int largest_;
+};
 
 } // namespace
 
 const QIcon &ProgramIcon() {
-    static const QIcon icon = IconUpTo(ProgramIconSizes().back());
+    static const QIcon icon(new ProgramIconEngine(ProgramIconSizes().back()));
     return icon;
 }
 
-QIcon SmallProgramIcon() { return IconUpTo(64); }
+const QIcon &SmallProgramIcon() {
+    static const QIcon icon(new ProgramIconEngine(64));
+    return icon;
+}

@@ -13,11 +13,11 @@ const std::vector<int> &ProgramIconSizes();
 
 QImage ProgramIconImage(int size);
 
-// The icon with an image for each of ProgramIconSizes.
+// The icon with an image for each of ProgramIconSizes. Its images are made
+// when asked for and not kept.
 const QIcon &ProgramIcon();
 
 // The icon in the sizes up to 64 pixels, which title bars, task bars and
 // window switchers draw on screens of normal density: less than a tenth of the
-// pixels of the whole set, so the window manager takes it at once. Made anew
-// for the one window that shows it first, so it is gone once replaced.
-QIcon SmallProgramIcon();
+// pixels of the whole set, so the window manager takes it at once.
+const QIcon &SmallProgramIcon();
