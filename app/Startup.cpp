@@ -44,12 +44,13 @@ void BuildNextWindow() {
     later();
 }
 
-// Lowers the calling thread's priority a little (Linux keeps a nice value per
-// thread), so that where cores are few the main thread, which the first frame
-// waits for, and the display server keep a core of their own while the side
-// threads share the rest. Where it cannot be lowered the thread runs as it is.
+// Lowers the calling thread's priority to the least (Linux keeps a nice value
+// per thread), so that where cores are few the main thread, which the first
+// frame waits for, and the display server run whenever they can, and the side
+// threads take the time they leave. Where it cannot be lowered the thread runs
+// as it is.
 void GiveWay() {
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
 }
 
 // Runs `work` on a thread of its own at a lower priority, or, where no thread
