@@ -9,9 +9,9 @@
 
 // Begins, before the application object exists, what start-up needs neither Qt
 // nor a window for: fontconfig's loading of its configuration and font list,
-// and the reading of `adressbuch`, each on a thread of its own; and, once the
-// application object is connected to the display, the filling of Qt's font
-// database on a third. CreateWindows takes all three; without this call it
+// and the reading of `adressbuch`, each on a thread of its own; fontconfig's
+// thread then fills Qt's font database once the application object is
+// connected to the display. CreateWindows takes both; without this call it
 // reads the address book itself and Qt loads its fonts as it needs them.
 void BeginStartUp();
 void CreateWindows();
