@@ -9,13 +9,8 @@ namespace {
 
 constexpr std::size_t HugePage = std::size_t{2} << 20;
 
-// A block's mapping ends at the first page boundary after it: the system then
-// gives huge pages only for the whole 2 MiB ranges the block covers and small
-// pages for the rest, so no huge page is ever only partly used, and none has
-// to be split to give its unused part back.
 std::size_t MappedLength(std::size_t bytes) {
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    return (bytes + page - 1) / page * page;
+    return (bytes + HugePage - 1) / HugePage * HugePage;
 }
 
 } // namespace
@@ -25,8 +20,8 @@ void *AllocateBlock(std::size_t bytes) {
         return ::operator new(bytes > 0 ? bytes : 1);
     if (bytes > SIZE_MAX - 2 * HugePage)
         throw std::bad_alloc();
-    // One huge page more than needed, so that a huge-page boundary lies
-    // inside; the parts before and after the aligned block go back at once.
+    // One huge page more than needed, so that a boundary lies inside; the
+    // parts before and after the aligned block go back at once.
     const std::size_t length = MappedLength(bytes);
     void *mapped = ::mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

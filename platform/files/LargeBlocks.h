@@ -3,11 +3,8 @@
 // big file and the positions of its lines. From 2 MiB on, a block is mapped on
 // its own at a huge-page boundary and asked for huge pages, so that filling it
 // faults once per 2 MiB instead of once per 4 KiB page; on a virtual machine a
-// million of such faults cost more than reading the file. The mapping ends
-// with the block, so its last part short of 2 MiB has small pages: no huge
-// page is only partly used, or split to give a part back, which would make
-// another thread's first touch of each of its small pages cost a trap.
-// Smaller blocks come from the heap.
+// million of such faults cost more than reading the file. Smaller blocks come
+// from the heap.
 
 #include <cstddef>
 
@@ -16,8 +13,9 @@ void *AllocateBlock(std::size_t bytes);
 // Gives back a block that AllocateBlock handed out for `bytes`.
 void FreeBlock(void *block, std::size_t bytes) noexcept;
 // Hands the system back the pages of such a block that lie wholly past its
-// first `used` bytes, so that what a block reserved but never needed stays out
-// of the program's memory. Those bytes read as zero if touched again.
+// first `used` bytes: a huge page is only partly filled at the end of the
+// data, and what a block reserved but never needed stays out of the program's
+// memory. Those bytes read as zero if touched again.
 void ReleaseUnused(void *block, std::size_t bytes, std::size_t used) noexcept;
 
 // An allocator that takes its memory from AllocateBlock, for containers that

@@ -16,10 +16,6 @@ namespace {
 using Bytes16 = unsigned char __attribute__((vector_size(16)));
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first marked byte is found from the low end");
 
-bool IsLineEnd(unsigned char c, CtrlZ ctrlZ) {
-    return c == '\r' || c == '\n' || (c == 0x1A && ctrlZ == CtrlZ::EndsLine);
-}
-
 // The position of the first line-end byte at or after `from`, or the size.
 // Looks at sixteen bytes at a time and goes byte by byte only in the last
 // sixteen.
@@ -43,9 +39,11 @@ std::size_t FindLineEnd(std::string_view bytes, std::size_t from, CtrlZ ctrlZ) {
         if (high != 0)
             return i + 8 + static_cast<std::size_t>(__builtin_ctzll(high)) / 8;
     }
-    for (; i < size; ++i)
-        if (IsLineEnd(data[i], ctrlZ))
+    for (; i < size; ++i) {
+        const unsigned char c = data[i];
+        if (c == '\r' || c == '\n' || (c == 0x1A && ctrlZEnds))
             return i;
+    }
     return size;
 }
 
@@ -62,42 +60,6 @@ std::size_t SkipLineEnd(std::string_view bytes, std::size_t at) {
 
 } // namespace
 
-// Counted sixteen bytes at a time: every line-end byte ends a line but an LF
-// right after a CR (CR LF is one line end), and bytes after the last line end
-// make one line more.
-std::size_t CountLines(std::string_view bytes, CtrlZ ctrlZ) {
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
-    const std::size_t size = bytes.size();
-    const unsigned char third = ctrlZ == CtrlZ::EndsLine ? 0x1A : '\r';
-    const auto halves = [](const auto &marks, std::uint64_t (&half)[2]) { std::memcpy(half, &marks, sizeof half); };
-    // Counted in marked bits, eight to a byte.
-    std::size_t endBits = 0;
-    bool afterCr = false;
-    std::size_t i = 0;
-    for (; i + 16 <= size; i += 16) {
-        Bytes16 chunk;
-        std::memcpy(&chunk, data + i, sizeof chunk);
-        std::uint64_t ends[2], cr[2], lf[2];
-        halves((chunk == '\r') | (chunk == '\n') | (chunk == third), ends);
-        halves(chunk == '\r', cr);
-        halves(chunk == '\n', lf);
-        // Marks the bytes whose byte before is a CR.
-        const std::uint64_t crBefore[2] = {cr[0] << 8 | (afterCr ? 0xFFu : 0u), cr[1] << 8 | cr[0] >> 56};
-        endBits += static_cast<std::size_t>(__builtin_popcountll(ends[0]) + __builtin_popcountll(ends[1]) -
-                                            __builtin_popcountll(lf[0] & crBefore[0]) -
-                                            __builtin_popcountll(lf[1] & crBefore[1]));
-        afterCr = cr[1] >> 56 != 0;
-    }
-    std::size_t lines = endBits / 8;
-    for (; i < size; ++i) {
-        const unsigned char c = data[i];
-        if (IsLineEnd(c, ctrlZ) && !(c == '\n' && afterCr))
-            ++lines;
-        afterCr = c == '\r';
-    }
-    return size > 0 && !IsLineEnd(data[size - 1], ctrlZ) ? lines + 1 : lines;
-}
-
 std::string_view LineReader::NextLine() {
     const std::size_t start = pos_;
     const std::size_t end = FindLineEnd(bytes_, start, ctrlZ_);
@@ -109,9 +71,9 @@ namespace {
 
 LineTable SplitLines(LineTable lines, CtrlZ ctrlZ, std::size_t maxLines) {
     const std::string_view all = lines.Buffer();
-    // Room for exactly the lines there are, one more than the limit at most.
-    const std::size_t count = CountLines(all, ctrlZ);
-    lines.ReserveFromBuffer(count > maxLines ? maxLines + 1 : count);
+    // Room for every line the bytes can hold, up to the limit: only the part
+    // that gets used is ever touched.
+    lines.ReserveFromBuffer(std::min(all.size(), maxLines) + 1);
     for (std::size_t pos = 0; pos < all.size() && lines.size() <= maxLines;) {
         const std::size_t end = FindLineEnd(all, pos, ctrlZ);
         lines.AppendFromBuffer(pos, end - pos);

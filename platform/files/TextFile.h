@@ -36,10 +36,6 @@ private:
 // than `maxLines` + 1 of them; the table keeps `bytes` as its buffer.
 LineTable ReadAllLines(ReadBytes bytes, CtrlZ ctrlZ, std::size_t maxLines = SIZE_MAX);
 
-// How many lines ReadAllLines finds in `bytes` without a limit, counted
-// without recording them.
-std::size_t CountLines(std::string_view bytes, CtrlZ ctrlZ);
-
 // Each line followed by CR LF, nothing else.
 std::string JoinLines(const LineTable &lines);
 

@@ -1,6 +1,5 @@
 // Any bytes, read by both line rules: values stay short and free of line ends,
-// the lines are counted as they are read, and writing the lines back reads as
-// the same lines.
+// and writing the lines back reads as the same lines.
 
 #include "FuzzCheck.h"
 #include "platform/files/TextFile.h"
@@ -38,7 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
         const auto lines = ReadAllLines(BytesOf(bytes), ctrlZ);
         const auto reference = ReferenceLines(bytes, ctrlZ == CtrlZ::EndsLine);
         Require(lines.size() == reference.size(), "line count differs from the reference");
-        Require(CountLines(bytes, ctrlZ) == lines.size(), "counted lines differ from the lines read");
         for (std::size_t i = 0; i < lines.size(); ++i) {
             RequireStoredValue(lines[i], ctrlZ == CtrlZ::EndsLine);
             Require(lines[i] == reference[i], "line differs from the reference");
