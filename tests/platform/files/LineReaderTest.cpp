@@ -82,7 +82,9 @@ TEST(LineReader, FindsLineEndsAtEveryOffsetAmongHighAndControlBytes) {
         std::string head;
         for (std::size_t i = 0; i < length; ++i)
             head.push_back(filler[i % filler.size()]);
-        const std::string tail = "0171 Anna\x84";
+        // Long enough that the sixteen bytes after a line end are looked at
+        // together.
+        const std::string tail = "0171234567 Anna Berg\x84";
         for (const char *end : {"\r\n", "\n", "\r"}) {
             EXPECT_EQ(Lines(head + end + tail, CtrlZ::IsText), (std::vector<std::string>{head, tail}))
                 << length;
