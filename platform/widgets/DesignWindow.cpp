@@ -46,4 +46,6 @@ void SetUpDesignWindow(QWidget *window, const char *designName, const QString &c
     window->setWindowFlags(flags);
 }
 
-QString DesignCaptionOf(const QWidget *window) { return window->property(CaptionKey).toString(); }
+QString DesignCaptionOf(const QWidget *window) {
+    return window->property(CaptionKey).toString();
+}

@@ -30,7 +30,8 @@ void SetUpDesignWindow(QWidget *window, const char *designName, const QString &c
 QString DesignCaptionOf(const QWidget *window);
 
 // A new control named by its design name, so that tests and debuggers find it.
-template <typename Control, typename... Args> Control *CreateControl(const char *designName, Args &&...args) {
+template <typename Control, typename... Args>
+Control *CreateControl(const char *designName, Args &&...args) {
     auto *control = new Control(std::forward<Args>(args)...);
     control->setObjectName(QString::fromLatin1(designName));
     return control;

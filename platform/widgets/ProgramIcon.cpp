@@ -19,7 +19,8 @@ QImage ProgramIconImage(int size) {
     // The art is decoded from XPM once, in the format pixmaps are kept in, so
     // that making a pixmap of a size converts nothing; every size is scaled
     // from it.
-    static const QImage art = QImage(QuirlpostIcon_xpm).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    static const QImage art =
+        QImage(QuirlpostIcon_xpm).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return art.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 

@@ -2,9 +2,7 @@
 
 #include <QProcess>
 
-namespace {
-
-QString RunXprop(WId id, const QStringList &arguments) {
+QString XProperties(WId id, const QStringList &arguments) {
     QProcess xprop;
     // xprop cuts a long property (an icon) short unless told how much to read.
     xprop.start(QStringLiteral("xprop"), QStringList{QStringLiteral("-len"), QStringLiteral("1000000"),
@@ -15,15 +13,11 @@ QString RunXprop(WId id, const QStringList &arguments) {
     return QString::fromLocal8Bit(xprop.readAllStandardOutput());
 }
 
-} // namespace
-
-QString XProperties(WId id, const QStringList &names) { return RunXprop(id, names); }
-
 QList<quint32> XCardinals(WId id, const QString &name) {
     // "NAME = 16, 16, 4278190080, ..." once xprop is told to print the values
     // as plain numbers.
-    const QString printed = RunXprop(id, {QStringLiteral("-notype"), QStringLiteral("-f"), name,
-                                          QStringLiteral("32c"), QStringLiteral("=$0+"), name});
+    const QString printed = XProperties(id, {QStringLiteral("-notype"), QStringLiteral("-f"), name,
+                                             QStringLiteral("32c"), QStringLiteral("=$0+"), name});
     const qsizetype equals = printed.indexOf(QLatin1Char('='));
     QList<quint32> values;
     if (equals < 0)

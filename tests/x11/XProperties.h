@@ -7,7 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
-QString XProperties(WId id, const QStringList &names);
+// The properties that `arguments` name (and xprop options before them).
+QString XProperties(WId id, const QStringList &arguments);
 
 // The values of a property of 32-bit cardinals (such as _NET_WM_ICON), in
 // order; empty when the window does not have it.
