@@ -1,6 +1,7 @@
 #include "platform/files/LineTable.h"
 
 #include <stdexcept>
+#include <type_traits>
 
 LineTable::LineTable(std::initializer_list<ShortString> lines) {
     for (const ShortString &line : lines)
@@ -12,13 +13,28 @@ LineTable LineTable::OverBuffer(ReadBytes buffer) {
         throw std::length_error("LineTable: buffer too large");
     LineTable table;
     table.buffer_ = std::make_shared<const ReadBytes>(std::move(buffer));
-    table.read_ = std::make_shared<Spans>();
+    table.read_ = std::make_shared<ReadLines>();
     return table;
+}
+
+void LineTable::ReserveFromBuffer(std::size_t lines) {
+    read_->starts.reserve(lines);
+    read_->lengths.reserve(lines);
 }
 
 void LineTable::AppendFromBuffer(std::size_t start, std::size_t length) {
     const std::size_t kept = length < ShortString::MaxLength ? length : ShortString::MaxLength;
-    read_->push_back(Span{static_cast<std::uint32_t>(start), static_cast<std::uint8_t>(kept)});
+    read_->starts.push_back(static_cast<std::uint32_t>(start));
+    read_->lengths.push_back(static_cast<std::uint8_t>(kept));
+}
+
+void LineTable::ReleaseUnusedRoom() noexcept {
+    const auto release = [](auto &list) {
+        using Value = typename std::decay_t<decltype(list)>::value_type;
+        ReleaseUnused(list.data(), list.capacity() * sizeof(Value), list.size() * sizeof(Value));
+    };
+    release(read_->starts);
+    release(read_->lengths);
 }
 
 void LineTable::Append(std::string_view line) {

@@ -36,12 +36,10 @@ public:
     std::string_view Buffer() const {
         return buffer_ ? std::string_view(buffer_->data(), buffer_->size) : std::string_view();
     }
-    void ReserveFromBuffer(std::size_t lines) { read_->reserve(lines); }
+    void ReserveFromBuffer(std::size_t lines);
     void AppendFromBuffer(std::size_t start, std::size_t length);
     // Gives back the room for lines that reading reserved but did not use.
-    void ReleaseUnusedRoom() noexcept {
-        ReleaseUnused(read_->data(), read_->capacity() * sizeof(Span), read_->size() * sizeof(Span));
-    }
+    void ReleaseUnusedRoom() noexcept;
 
     std::size_t size() const { return KeptCount() + appended_.size(); }
     bool empty() const { return size() == 0; }
@@ -49,8 +47,7 @@ public:
         const std::size_t kept = KeptCount();
         if (i >= kept)
             return std::string_view(own_).substr(appended_[i - kept] >> 8, appended_[i - kept] & 0xFF);
-        const Span span = (*read_)[ReadIndex(i)];
-        return Buffer().substr(span.start, span.length);
+        return ReadLine(ReadIndex(i));
     }
     ShortString Line(std::size_t i) const { return ShortString((*this)[i]); }
 
@@ -68,12 +65,30 @@ public:
                 ++removed;
                 continue;
             }
-            const Span span = (*read_)[r];
-            visit(buffer.substr(span.start, span.length));
+            visit(buffer.substr(read_->starts[r], read_->lengths[r]));
             ++kept;
         }
         for (const std::uint64_t span : appended_)
             visit(std::string_view(own_).substr(span >> 8, span & 0xFF));
+    }
+
+    // The index of the first line from `begin` on, and before `end`, for
+    // which `test` holds, or `end`. Goes through the read lines without
+    // looking each one up, for searches over a million lines.
+    template <typename Test> std::size_t FindLine(std::size_t begin, std::size_t end, Test &&test) const {
+        std::size_t i = begin;
+        if (removedShift_.empty() && read_) {
+            const char *const bytes = buffer_->data();
+            const std::uint32_t *const starts = read_->starts.data();
+            const std::uint8_t *const lengths = read_->lengths.data();
+            for (const std::size_t read = std::min(end, ReadCount()); i < read; ++i)
+                if (test(std::string_view(bytes + starts[i], lengths[i])))
+                    return i;
+        }
+        for (; i < end; ++i)
+            if (test((*this)[i]))
+                return i;
+        return end;
     }
 
     // True when both tables are copies of one table read from a file with the
@@ -88,7 +103,8 @@ public:
     friend bool operator!=(const LineTable &a, const LineTable &b) { return !(a == b); }
 
 private:
-    std::size_t ReadCount() const { return read_ ? read_->size() : 0; }
+    std::size_t ReadCount() const { return read_ ? read_->starts.size() : 0; }
+    std::string_view ReadLine(std::size_t r) const { return Buffer().substr(read_->starts[r], read_->lengths[r]); }
     std::size_t KeptCount() const { return ReadCount() - removedShift_.size(); }
     // How many read lines were removed before the i-th line still kept.
     std::size_t RemovedBefore(std::size_t i) const {
@@ -98,17 +114,18 @@ private:
     // The position among the read lines of the i-th line still kept.
     std::size_t ReadIndex(std::size_t i) const { return removedShift_.empty() ? i : i + RemovedBefore(i); }
 
-    // Where a read line stands in the buffer, in five bytes: a table of a
-    // million lines is the largest thing the program holds beside the bytes.
-    struct __attribute__((packed)) Span {
-        std::uint32_t start;
-        std::uint8_t length;
+    // Where the read lines stand in the buffer, in five bytes a line (a table
+    // of a million lines is the largest thing the program holds beside the
+    // bytes): their starts and their lengths in two lists of their own, so that
+    // every value is read from an aligned place. Records of five bytes made a
+    // search through a million lines up to a third slower.
+    struct ReadLines {
+        std::vector<std::uint32_t, BlockAllocator<std::uint32_t>> starts;
+        std::vector<std::uint8_t, BlockAllocator<std::uint8_t>> lengths;
     };
-    static_assert(sizeof(Span) == 5);
 
     std::shared_ptr<const ReadBytes> buffer_;
-    using Spans = std::vector<Span, BlockAllocator<Span>>;
-    std::shared_ptr<Spans> read_;
+    std::shared_ptr<ReadLines> read_;
     // For each read line removed from this copy, in read order, the number of
     // kept lines before it, which maps a kept index to a read one.
     std::vector<std::size_t> removedShift_;

@@ -20,10 +20,10 @@ const std::array<char16_t, 256> &FoldedBytes() {
     return folded;
 }
 
-bool StartsWithFolded(std::string_view line, const std::u16string &wanted) {
+bool StartsWithFolded(std::string_view line, const std::u16string &wanted,
+                      const std::array<char16_t, 256> &folded) {
     if (line.size() < wanted.size())
         return false;
-    const auto &folded = FoldedBytes();
     for (std::size_t i = 0; i < wanted.size(); ++i)
         if (folded[static_cast<unsigned char>(line[i])] != wanted[i])
             return false;
@@ -55,10 +55,15 @@ QModelIndexList LineListModel::match(const QModelIndex &start, int role, const Q
     const int count = rowCount();
     const int from = start.isValid() ? start.row() : 0;
     QModelIndexList found;
+    const auto &folded = FoldedBytes();
+    const auto startsWithWanted = [&](std::string_view line) { return StartsWithFolded(line, wanted, folded); };
     const auto scan = [&](int begin, int end) {
-        for (int row = begin; row < end && (hits < 0 || found.size() < hits); ++row)
-            if (StartsWithFolded(lines_[static_cast<std::size_t>(row)], wanted))
-                found.append(index(row, 0));
+        for (auto row = static_cast<std::size_t>(begin); hits < 0 || found.size() < hits; ++row) {
+            row = lines_.FindLine(row, static_cast<std::size_t>(end), startsWithWanted);
+            if (row == static_cast<std::size_t>(end))
+                return;
+            found.append(index(static_cast<int>(row), 0));
+        }
     };
     scan(from, count);
     if (flags & Qt::MatchWrap)

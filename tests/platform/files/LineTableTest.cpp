@@ -67,6 +67,25 @@ TEST(LineTable, ReadsLinesUpToTheEndOfTheLargestBufferAndRefusesALargerOne) {
     EXPECT_THROW(LineTable::OverBuffer(std::move(larger)), std::length_error);
 }
 
+namespace {
+
+// FindLine finds what a plain search of `plain` finds, over ranges that start
+// and end at the ends, inside, and at the same place.
+void ExpectFindLineAsPlain(const LineTable &table, const std::vector<std::string> &plain, const std::string &what) {
+    const auto withSeven = [](std::string_view line) { return line.find('7') != std::string_view::npos; };
+    const std::size_t n = plain.size();
+    for (const std::size_t begin : {std::size_t{0}, n / 3, n}) {
+        for (const std::size_t end : {begin, (begin + n) / 2, n}) {
+            const auto plainFound = std::find_if(plain.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                 plain.begin() + static_cast<std::ptrdiff_t>(end), withSeven);
+            EXPECT_EQ(table.FindLine(begin, end, withSeven), static_cast<std::size_t>(plainFound - plain.begin()))
+                << what << " from " << begin << " to " << end;
+        }
+    }
+}
+
+} // namespace
+
 TEST(LineTable, AnyMixOfAppendsAndErasesOnACopyMatchesAPlainList) {
     std::string file;
     std::vector<std::string> plain;
@@ -80,6 +99,7 @@ TEST(LineTable, AnyMixOfAppendsAndErasesOnACopyMatchesAPlainList) {
         read.AppendFromBuffer(pos, end - pos);
         pos = end + 1;
     }
+    ExpectFindLineAsPlain(read, plain, "as read");
     LineTable table = read;
     std::uint32_t state = 12345;
     const auto next = [&state](std::size_t n) {
@@ -102,6 +122,7 @@ TEST(LineTable, AnyMixOfAppendsAndErasesOnACopyMatchesAPlainList) {
             std::vector<std::string> visited;
             table.ForEachLine([&visited](std::string_view line) { visited.emplace_back(line); });
             ASSERT_EQ(visited, plain) << "step " << step;
+            ExpectFindLineAsPlain(table, plain, "step " + std::to_string(step));
         }
     }
     EXPECT_EQ(read.size(), 300u);

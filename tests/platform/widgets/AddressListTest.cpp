@@ -98,10 +98,12 @@ TEST_F(AddressListTest, TypeAheadFindsTheSameEntriesAsQtsOwnSearchOverTheText) {
         for (const int from : {0, 50, model->rowCount() - 1}) {
             for (const Qt::MatchFlags flags : {Qt::MatchFlags(Qt::MatchStartsWith),
                                                Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)}) {
-                const QModelIndex start = model->index(from, 0);
-                EXPECT_EQ(model->match(start, Qt::DisplayRole, search, -1, flags),
-                          model->QAbstractItemModel::match(start, Qt::DisplayRole, search, -1, flags))
-                    << search.toStdString() << " from " << from;
+                for (const int hits : {-1, 1, 2}) {
+                    const QModelIndex start = model->index(from, 0);
+                    EXPECT_EQ(model->match(start, Qt::DisplayRole, search, hits, flags),
+                              model->QAbstractItemModel::match(start, Qt::DisplayRole, search, hits, flags))
+                        << search.toStdString() << " from " << from << ", " << hits << " hits";
+                }
             }
         }
     }
@@ -122,6 +124,40 @@ TEST_F(AddressListTest, TypingInAListJumpsToTheFirstEntryStartingWithTheTypedTex
     QTest::keyClicks(list, QStringLiteral("0171"));
     EXPECT_EQ(list->currentIndex().row(), 0); // wrapped round
     EXPECT_EQ(list->SelectedIndex(), 0);
+}
+
+TEST_F(AddressListTest, TypingInTheAddressBookFindsAddedEntriesAndNoDeletedOne) {
+    StartProgram(SendNowConfig, Book(6));
+    Form1->MenuItem2->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form6));
+    AddressList *list = Form6->ListBox1;
+    SelectEntry(list, 1);
+    Click(Form6->BitBtn2);
+    Type(Form6->Edit1, QStringLiteral("0171100001"));
+    Type(Form6->Edit2, QStringLiteral("Neu"));
+    Click(Form6->BitBtn1);
+    ASSERT_EQ(list->Count(), 6);
+    const auto typed = [list](const QString &text) {
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        SelectEntry(list, 0);
+        list->setFocus();
+        QTest::keyClicks(list, text);
+        return ToWidgetText(list->Lines()[static_cast<std::size_t>(Current(list))]);
+    };
+    // The deleted entry is gone from the search; the one added in its stead is
+    // found at the end, and the entries after the deleted one where they now are.
+    EXPECT_EQ(typed(QStringLiteral("0171100001")), QStringLiteral("0171100001 Neu"));
+    EXPECT_EQ(Current(list), 5);
+    EXPECT_EQ(typed(QStringLiteral("0171100004")), QStringLiteral("0171100004 Name4"));
+    EXPECT_EQ(Current(list), 3);
+    QAbstractItemModel *model = list->model();
+    for (const QString &search : {QStringLiteral("0171"), QStringLiteral("0171100001"), QStringLiteral("Neu")})
+        for (const int hits : {-1, 1})
+            EXPECT_EQ(model->match(model->index(2, 0), Qt::DisplayRole, search, hits,
+                                   Qt::MatchStartsWith | Qt::MatchWrap),
+                      model->QAbstractItemModel::match(model->index(2, 0), Qt::DisplayRole, search, hits,
+                                                       Qt::MatchStartsWith | Qt::MatchWrap))
+                << search.toStdString() << ", " << hits << " hits";
 }
 
 TEST_F(AddressListTest, EntriesAddedPastTheVisibleRowsCanBeReachedAndDeletedBack) {
