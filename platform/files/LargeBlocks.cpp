@@ -40,10 +40,10 @@ void *AllocateBlock(std::size_t bytes) {
     return start;
 }
 
-void ReleaseUnused(void *block, std::size_t bytes, std::size_t used) noexcept {
+void ReleaseUnused(void *block, std::size_t bytes, std::size_t used, LastHugePage last) noexcept {
     if (!block || bytes < HugePage || used >= bytes)
         return;
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const auto page = last == LastHugePage::KeepWhole ? HugePage : static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t from = (used + page - 1) / page * page;
     const std::size_t length = MappedLength(bytes);
     if (from < length)

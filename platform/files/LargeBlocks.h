@@ -12,11 +12,20 @@
 void *AllocateBlock(std::size_t bytes);
 // Gives back a block that AllocateBlock handed out for `bytes`.
 void FreeBlock(void *block, std::size_t bytes) noexcept;
+// What ReleaseUnused does with the huge page that holds the end of the used
+// part. Trimming gives back its unused small pages, which splits it; on a
+// virtual machine with shadow page tables the first touch of each of its small
+// pages after that can trap, which made the first search through a million
+// line positions half as slow again. Blocks read through again and again keep
+// it whole.
+enum class LastHugePage { Trim, KeepWhole };
+
 // Hands the system back the pages of such a block that lie wholly past its
 // first `used` bytes: a huge page is only partly filled at the end of the
 // data, and what a block reserved but never needed stays out of the program's
 // memory. Those bytes read as zero if touched again.
-void ReleaseUnused(void *block, std::size_t bytes, std::size_t used) noexcept;
+void ReleaseUnused(void *block, std::size_t bytes, std::size_t used,
+                   LastHugePage last = LastHugePage::Trim) noexcept;
 
 // An allocator that takes its memory from AllocateBlock, for containers that
 // grow large.

@@ -31,7 +31,8 @@ void LineTable::AppendFromBuffer(std::size_t start, std::size_t length) {
 void LineTable::ReleaseUnusedRoom() noexcept {
     const auto release = [](auto &list) {
         using Value = typename std::decay_t<decltype(list)>::value_type;
-        ReleaseUnused(list.data(), list.capacity() * sizeof(Value), list.size() * sizeof(Value));
+        ReleaseUnused(list.data(), list.capacity() * sizeof(Value), list.size() * sizeof(Value),
+                      LastHugePage::KeepWhole);
     };
     release(read_->starts);
     release(read_->lengths);

@@ -71,9 +71,11 @@ namespace {
 
 LineTable SplitLines(LineTable lines, CtrlZ ctrlZ, std::size_t maxLines) {
     const std::string_view all = lines.Buffer();
-    // Room for every line the bytes can hold, up to the limit: only the part
-    // that gets used is ever touched.
-    lines.ReserveFromBuffer(std::min(all.size(), maxLines) + 1);
+    // Room for a line in every sixteen bytes, up to the limit; an address book's
+    // lines, a number and a name, are longer. Sized so, the line positions of a
+    // small book stay in small pages, where giving back the rest of a huge
+    // page would split it, and shorter lines only make the lists grow.
+    lines.ReserveFromBuffer(std::min(all.size() / 16, maxLines) + 1);
     for (std::size_t pos = 0; pos < all.size() && lines.size() <= maxLines;) {
         const std::size_t end = FindLineEnd(all, pos, ctrlZ);
         lines.AppendFromBuffer(pos, end - pos);

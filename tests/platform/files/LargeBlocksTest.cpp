@@ -74,17 +74,28 @@ TEST(LargeBlocks, BlocksFromTwoMebibytesOnLieOnAHugePageBoundaryInAMappingAskedF
 TEST(LargeBlocks, PagesWhollyPastTheUsedPartGoBackToTheSystemAndTheUsedPartStays) {
     const std::size_t bytes = 3 * HugePage;
     const std::size_t used = HugePage + 10;
-    auto *block = static_cast<unsigned char *>(AllocateBlock(bytes));
-    std::memset(block, 7, bytes);
-    ReleaseUnused(block, bytes, used);
-    const auto mapping = MappingAt(block);
-    ASSERT_TRUE(mapping.has_value());
-    EXPECT_LE(mapping->residentKiB, (used + 2 * 4096) / 1024) << "KiB still resident";
-    EXPECT_EQ(block[0], 7);
-    EXPECT_EQ(block[used - 1], 7);
-    EXPECT_EQ(block[used + 2 * 4096], 0);
-    EXPECT_EQ(block[bytes - 1], 0);
-    FreeBlock(block, bytes);
+    // Trimmed, the last huge page keeps only the small pages in use; kept
+    // whole, all of it stays, and only the huge page past it goes back.
+    const struct {
+        LastHugePage last;
+        std::size_t keptBytes;
+    } cases[] = {{LastHugePage::Trim, used}, {LastHugePage::KeepWhole, 2 * HugePage}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.last == LastHugePage::Trim ? "trimmed" : "kept whole");
+        auto *block = static_cast<unsigned char *>(AllocateBlock(bytes));
+        std::memset(block, 7, bytes);
+        ReleaseUnused(block, bytes, used, c.last);
+        const auto mapping = MappingAt(block);
+        ASSERT_TRUE(mapping.has_value());
+        EXPECT_LE(mapping->residentKiB, (c.keptBytes + 2 * 4096) / 1024) << "KiB still resident";
+        EXPECT_GE(mapping->residentKiB, c.keptBytes / 1024) << "KiB still resident";
+        EXPECT_EQ(block[0], 7);
+        EXPECT_EQ(block[used - 1], 7);
+        EXPECT_EQ(block[c.keptBytes - 1], 7);
+        EXPECT_EQ(block[c.keptBytes + 2 * 4096], 0);
+        EXPECT_EQ(block[bytes - 1], 0);
+        FreeBlock(block, bytes);
+    }
 }
 
 TEST(LargeBlocks, SmallBlocksComeFromTheHeap) {
