@@ -13,11 +13,10 @@ void *AllocateBlock(std::size_t bytes);
 // Gives back a block that AllocateBlock handed out for `bytes`.
 void FreeBlock(void *block, std::size_t bytes) noexcept;
 // What ReleaseUnused does with the huge page that holds the end of the used
-// part. Trimming gives back its unused small pages, which splits it; on a
-// virtual machine with shadow page tables the first touch of each of its small
-// pages after that can trap, which made the first search through a million
-// line positions half as slow again. Blocks read through again and again keep
-// it whole.
+// part. Trimming gives back its unused small pages, which splits it into
+// small pages; on the virtual machines we measured on, the first search
+// through a million line positions took up to 1.7 times as long after that.
+// Blocks that searches go through keep it whole.
 enum class LastHugePage { Trim, KeepWhole };
 
 // Hands the system back the pages of such a block that lie wholly past its

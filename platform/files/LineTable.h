@@ -117,8 +117,8 @@ private:
     // Where the read lines stand in the buffer, in five bytes a line (a table
     // of a million lines is the largest thing the program holds beside the
     // bytes): their starts and their lengths in two lists of their own, so that
-    // every value is read from an aligned place. Records of five bytes made a
-    // search through a million lines up to a third slower.
+    // every value is read whole from an aligned place and a search goes
+    // through both in order.
     struct ReadLines {
         std::vector<std::uint32_t, BlockAllocator<std::uint32_t>> starts;
         std::vector<std::uint8_t, BlockAllocator<std::uint8_t>> lengths;
