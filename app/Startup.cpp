@@ -12,10 +12,12 @@
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QTimer>
 
 #include <fontconfig/fontconfig.h>
 
+#include <chrono>
 #include <clocale>
 #include <future>
 #include <sys/resource.h>
@@ -66,11 +68,21 @@ template <typename Work> auto Beside(Work work) {
     }
 }
 
+// Loads, for the whole process, the image plug-ins, which Qt looks through for
+// the menu bar's standard icon when the main window builds its menu.
+void LoadImagePlugins() { QImageReader::supportedImageFormats(); }
+
 // Begun by BeginStartUp and taken by CreateWindows.
 std::future<std::optional<LineTable>> earlyBook;
 std::future<void> fonts;
+// Kept by fontconfig's thread once Qt's font database is filled, which is all
+// of that thread's work that a window waits for.
+std::promise<void> fontDatabaseFilled;
+std::future<void> fontDatabase;
 // Kept by the application object as soon as it has its display connection.
 std::promise<void> applicationConnected;
+// Kept once the address book is read.
+std::promise<void> bookRead;
 
 } // namespace
 
@@ -84,12 +96,29 @@ void BeginStartUp() {
     // (which is safe from any thread) while the application object still sets
     // up its style, palette and accessibility. On one thread, what fontconfig
     // frees after reading its configuration is taken again by the database.
-    fonts = Beside([connected = applicationConnected.get_future().share()] {
+    // Then, once the address book is read (beside a large book's reading it
+    // would only slow that down), it loads the image plug-ins.
+    fontDatabase = fontDatabaseFilled.get_future();
+    fonts = Beside([connected = applicationConnected.get_future().share(), read = bookRead.get_future().share()] {
         FcInit();
         connected.wait();
         QFontDatabase::families();
+        fontDatabaseFilled.set_value();
+        read.wait();
+        LoadImagePlugins();
     });
-    earlyBook = Beside(&LoadAddressBook);
+    // Where no thread can be started, Qt loads its fonts as it needs them.
+    if (fonts.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) {
+        fonts = {};
+        fontDatabase = {};
+    }
+    earlyBook = Beside([] {
+        // Kept however the reading ends, so that fontconfig's thread goes on.
+        struct Done {
+            ~Done() { bookRead.set_value(); }
+        } done;
+        return LoadAddressBook();
+    });
     qAddPreRoutine([] { applicationConnected.set_value(); });
 }
 
@@ -97,8 +126,8 @@ void CreateWindows() {
     // Fontconfig's configuration and Qt's font database have been loaded
     // beside Qt's own start-up; they must be complete before a window asks
     // for a font, or Qt would load them a second time.
-    if (fonts.valid())
-        fonts.get();
+    if (fontDatabase.valid())
+        fontDatabase.get();
     // The address book is read on a thread of its own while the main window
     // builds its controls and Qt loads its fonts; the main window's create
     // handler waits for it before it reads `config`, so the files are read in
@@ -114,6 +143,10 @@ void CreateWindows() {
 }
 
 void DestroyWindows() {
+    // Fontconfig's thread may still be loading plug-ins, which the
+    // application object unloads.
+    if (fonts.valid())
+        fonts.get();
     Form6.Destroy();
     Form5.Destroy();
     Form4.Destroy();

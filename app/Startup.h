@@ -11,8 +11,10 @@
 // nor a window for: fontconfig's loading of its configuration and font list,
 // and the reading of `adressbuch`, each on a thread of its own; fontconfig's
 // thread then fills Qt's font database once the application object is
-// connected to the display. CreateWindows takes both; without this call it
-// reads the address book itself and Qt loads its fonts as it needs them.
+// connected to the display, and loads the image plug-ins once the book is read.
+// CreateWindows takes the book and the font database; without this call it
+// reads the address book itself and Qt loads its fonts and plug-ins as it needs
+// them. DestroyWindows waits for what is still running.
 void BeginStartUp();
 void CreateWindows();
 void DestroyWindows();
