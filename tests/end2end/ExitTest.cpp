@@ -1,9 +1,12 @@
+#include "support/DesktopSession.h"
 #include "support/TestDir.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 
@@ -34,5 +37,43 @@ TEST(Program, WithoutAReachableDisplayItSaysSoInGermanAndEndsWithCodeOne) {
         EXPECT_EQ(output.rfind("Quirlpost braucht eine grafische Oberfläche", 0), 0u) << c.name << ": " << output;
         EXPECT_NE(output.find(c.says), std::string::npos) << c.name << ": " << output;
         EXPECT_TRUE(TestDir::Entries().empty()) << c.name;
+    }
+}
+
+// Closed through the window manager as soon as its window is there, the
+// program ends with code 0, also while what it began beside the window at
+// start, the reading of a large address book and the loading of plug-ins, may
+// still be under way.
+TEST(Program, ClosedAsSoonAsItsWindowIsThereItEndsWithCodeZero) {
+    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("openbox") || !OnPath("xprop"))
+        GTEST_SKIP() << "needs Xvfb, xdotool, openbox and xprop (bash scripts/setup)";
+    // Qt's X11 platform keeps a D-Bus buffer for the process's lifetime.
+    ::setenv("LSAN_OPTIONS", "suppressions=" X11_LSAN_SUPPRESSIONS, 1);
+    const struct {
+        const char *name;
+        int entries;
+    } cases[] = {{"empty directory", -1}, {"no address book", 0}, {"100,000 entries", 100000}};
+    for (const auto &c : cases) {
+        TestDir dir;
+        if (c.entries >= 0) {
+            TestDir::Write("config", "0171555\r\nspool\r\n\r\n -- Gruss\r\nJ\r\n");
+            std::string book;
+            for (int i = 0; i < c.entries; ++i)
+                book += "0171" + std::to_string(1000000 + i) + " Vorname" + std::to_string(i) + " Nachname\r\n";
+            if (c.entries > 0)
+                TestDir::Write("adressbuch", book);
+        }
+        const XServer server(dir.Path());
+        ASSERT_TRUE(server.Running()) << c.name;
+        const Child windowManager(dir.Path(), {"openbox", "--sm-disable"});
+        ASSERT_TRUE(WindowManagerRunning(20)) << c.name;
+        Child program(dir.Path(), {QUIRLPOST_EXE});
+        ASSERT_TRUE(Xdotool("search --sync --onlyvisible --name '^Quirlpost$' windowactivate --sync >/dev/null"))
+            << c.name;
+        // The window manager's key for closing the active window.
+        ASSERT_TRUE(Xdotool("key alt+F4")) << c.name;
+        const std::optional<int> code = program.WaitForExit(20);
+        ASSERT_TRUE(code.has_value()) << c.name << ": still running or killed";
+        EXPECT_EQ(*code, 0) << c.name;
     }
 }

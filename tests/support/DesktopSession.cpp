@@ -1,10 +1,12 @@
 #include "support/DesktopSession.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -50,6 +52,20 @@ Child::Child(const std::string &dir, const std::vector<std::string> &args) {
     }
 }
 
+std::optional<int> Child::WaitForExit(int seconds) {
+    for (int tenth = 0; tenth < seconds * 10; ++tenth) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            if (WIFEXITED(status))
+                return WEXITSTATUS(status);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return std::nullopt;
+}
+
 Child::~Child() {
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
@@ -72,6 +88,15 @@ SessionBus::SessionBus(const std::string &dir) {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
     // Qt offers its widgets to the accessibility bus without a screen reader asking.
     ::setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
+}
+
+bool WindowManagerRunning(int seconds) {
+    for (int tenth = 0; tenth < seconds * 10; ++tenth) {
+        if (std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
 }
 
 bool Xdotool(const std::string &args) { return std::system(("xdotool " + args).c_str()) == 0; }

@@ -5,6 +5,7 @@
 // screen reader hears it.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -19,6 +20,10 @@ public:
     ~Child();
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
+
+    // The exit code once the child has ended by itself within `seconds`; none
+    // when it is still running then or was ended by a signal.
+    std::optional<int> WaitForExit(int seconds);
 
 private:
     pid_t pid_ = -1;
@@ -47,6 +52,10 @@ private:
     std::unique_ptr<Child> bus_;
     bool running_ = false;
 };
+
+// Whether a window manager has taken the display within `seconds`, as its
+// mark on the root window says.
+bool WindowManagerRunning(int seconds);
 
 // Runs xdotool with the display of this test.
 bool Xdotool(const std::string &args);
