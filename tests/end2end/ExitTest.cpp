@@ -48,7 +48,9 @@ TEST(Program, ClosedAsSoonAsItsWindowIsThereItEndsWithCodeZero) {
     if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("openbox") || !OnPath("xprop"))
         GTEST_SKIP() << "needs Xvfb, xdotool, openbox and xprop (bash scripts/setup)";
     // Qt's X11 platform keeps a D-Bus buffer for the process's lifetime.
-    ::setenv("LSAN_OPTIONS", "suppressions=" X11_LSAN_SUPPRESSIONS, 1);
+    const char *lsan = std::getenv("LSAN_OPTIONS");
+    ::setenv("LSAN_OPTIONS",
+             ((lsan && *lsan ? std::string(lsan) + ":" : "") + "suppressions=" X11_LSAN_SUPPRESSIONS).c_str(), 1);
     const struct {
         const char *name;
         int entries;
