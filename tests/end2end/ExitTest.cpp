@@ -1,3 +1,4 @@
+#include "support/AddressBooks.h"
 #include "support/DesktopSession.h"
 #include "support/TestDir.h"
 
@@ -59,11 +60,8 @@ TEST(Program, ClosedAsSoonAsItsWindowIsThereItEndsWithCodeZero) {
         TestDir dir;
         if (c.entries >= 0) {
             TestDir::Write("config", "0171555\r\nspool\r\n\r\n -- Gruss\r\nJ\r\n");
-            std::string book;
-            for (int i = 0; i < c.entries; ++i)
-                book += "0171" + std::to_string(1000000 + i) + " Vorname" + std::to_string(i) + " Nachname\r\n";
             if (c.entries > 0)
-                TestDir::Write("adressbuch", book);
+                TestDir::Write("adressbuch", NumberedBook(c.entries));
         }
         const XServer server(dir.Path());
         ASSERT_TRUE(server.Running()) << c.name;

@@ -30,6 +30,17 @@ std::string FirstLineFrom(std::unique_ptr<Child> &child, const std::string &dir,
     return line;
 }
 
+// Asks `done` every tenth of a second until it says yes or `seconds` are over;
+// true when it said yes.
+template <typename Done> bool WaitUntil(int seconds, Done done) {
+    for (int tenth = 0; tenth < seconds * 10; ++tenth) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
 } // namespace
 
 bool OnPath(const char *tool) {
@@ -53,17 +64,17 @@ Child::Child(const std::string &dir, const std::vector<std::string> &args) {
 }
 
 std::optional<int> Child::WaitForExit(int seconds) {
-    for (int tenth = 0; tenth < seconds * 10; ++tenth) {
+    std::optional<int> code;
+    WaitUntil(seconds, [this, &code] {
         int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            if (WIFEXITED(status))
-                return WEXITSTATUS(status);
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return std::nullopt;
+        if (::waitpid(pid_, &status, WNOHANG) != pid_)
+            return false;
+        pid_ = -1;
+        if (WIFEXITED(status))
+            code = WEXITSTATUS(status);
+        return true;
+    });
+    return code;
 }
 
 Child::~Child() {
@@ -91,12 +102,9 @@ SessionBus::SessionBus(const std::string &dir) {
 }
 
 bool WindowManagerRunning(int seconds) {
-    for (int tenth = 0; tenth < seconds * 10; ++tenth) {
-        if (std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return WaitUntil(seconds, [] {
+        return std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
+    });
 }
 
 bool Xdotool(const std::string &args) { return std::system(("xdotool " + args).c_str()) == 0; }

@@ -4,6 +4,7 @@
 #include "platform/widgets/AddressList.h"
 #include "platform/widgets/TextField.h"
 #include "platform/widgets/WidgetText.h"
+#include "support/AddressBooks.h"
 #include "support/AppFixture.h"
 
 #include <QAccessible>
@@ -19,14 +20,6 @@ namespace {
 
 class AddressListTest : public AppTest {
 protected:
-    // An address book of `count` entries "0171<row> Name<row>".
-    static std::string Book(int count) {
-        std::string book;
-        for (int i = 0; i < count; ++i)
-            book += "0171" + std::to_string(100000 + i) + " Name" + std::to_string(i) + "\r\n";
-        return book;
-    }
-
     static int Current(AddressList *list) { return list->currentIndex().row(); }
 
     // True when the current entry stands wholly inside the list's viewport.
@@ -38,7 +31,7 @@ protected:
 } // namespace
 
 TEST_F(AddressListTest, HomeEndAndTheirControlFormsGoToTheFirstAndLastEntry) {
-    StartProgram(SendNowConfig, Book(1000));
+    StartProgram(SendNowConfig, NumberedBook(1000));
     Form1->MenuItem2->trigger();
     for (AddressList *list : {Form1->ListBox1, Form6->ListBox1}) {
         const std::string name = list->window()->objectName().toStdString();
@@ -66,7 +59,7 @@ TEST_F(AddressListTest, HomeEndAndTheirControlFormsGoToTheFirstAndLastEntry) {
 }
 
 TEST_F(AddressListTest, AClickChoosesTheEntryUnderThePointerAlsoAfterScrolling) {
-    StartProgram(SendNowConfig, Book(1000));
+    StartProgram(SendNowConfig, NumberedBook(1000));
     AddressList *list = Form1->ListBox1;
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     const QRect last = list->visualRect(list->model()->index(999, 0));
@@ -127,7 +120,7 @@ TEST_F(AddressListTest, TypingInAListJumpsToTheFirstEntryStartingWithTheTypedTex
 }
 
 TEST_F(AddressListTest, TypingInTheAddressBookFindsAddedEntriesAndNoDeletedOne) {
-    StartProgram(SendNowConfig, Book(6));
+    StartProgram(SendNowConfig, NumberedBook(6));
     Form1->MenuItem2->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form6));
     AddressList *list = Form6->ListBox1;
@@ -161,7 +154,7 @@ TEST_F(AddressListTest, TypingInTheAddressBookFindsAddedEntriesAndNoDeletedOne) 
 }
 
 TEST_F(AddressListTest, EntriesAddedPastTheVisibleRowsCanBeReachedAndDeletedBack) {
-    StartProgram(SendNowConfig, Book(2));
+    StartProgram(SendNowConfig, NumberedBook(2));
     Form1->MenuItem2->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form6));
     AddressList *list = Form6->ListBox1;
@@ -195,7 +188,7 @@ TEST_F(AddressListTest, EntriesAddedPastTheVisibleRowsCanBeReachedAndDeletedBack
 }
 
 TEST_F(AddressListTest, AScreenReaderFindsNoEntryOutsideTheList) {
-    StartProgram(SendNowConfig, Book(1000));
+    StartProgram(SendNowConfig, NumberedBook(1000));
     AddressList *list = Form1->ListBox1;
     list->verticalScrollBar()->setValue(700);
     QAccessibleInterface *view = QAccessible::queryAccessibleInterface(list);
