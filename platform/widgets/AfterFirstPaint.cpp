@@ -5,12 +5,20 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <utility>
 
 namespace {
 
-// Watches its window for the first paint, hands `work` to the next turn of
-// the event loop and goes.
+// How long the display server is given for the first frame. On X11 it copies
+// the painted window, and once more when the window's first exposure arrives
+// right after the paint; a large property (the full program icon) or a burst
+// of work on the processor sent in that moment would hold up that copy by
+// some milliseconds.
+constexpr std::chrono::milliseconds FrameSettleTime(50);
+
+// Watches its window for the first paint, hands `work` to the event loop for
+// when the frame has settled and goes.
 class FirstPaintWatch : public QObject {
 public:
     FirstPaintWatch(QWidget *window, std::function<void()> work) : QObject(window), work_(std::move(work)) {
@@ -19,7 +27,7 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            QTimer::singleShot(0, watched, std::move(work_));
+            QTimer::singleShot(FrameSettleTime, watched, std::move(work_));
             deleteLater();
         }
         return false;

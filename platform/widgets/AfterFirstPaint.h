@@ -1,6 +1,7 @@
 #pragma once
-// Work that may wait until a window's first frame is out: run in the turn of
-// the event loop right after the window's first paint.
+// Work that may wait until a window's first frame is out: run once the window
+// has painted for the first time and the display server has had a moment to
+// put that frame on the screen.
 
 #include <functional>
 

@@ -65,11 +65,17 @@ TEST_F(StartupTest, SecondaryWindowsBelongToTheMainWindowAndShowTheirIcon) {
     for (QWidget *window : {static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form4),
                             static_cast<QWidget *>(Form5), static_cast<QWidget *>(Form6)})
         EXPECT_FALSE(window->windowIcon().isNull()) << window->objectName().toStdString();
-    // Every size a desktop asks for, so the task bar and 2x screens stay crisp.
-    QList<int> sides;
-    for (const QSize &size : Form1->windowIcon().availableSizes())
-        sides.append(size.width());
-    EXPECT_EQ(sides, (QList<int>{16, 24, 32, 48, 64, 128, 256}));
+    // Every size a desktop asks for, so the task bar and 2x screens stay crisp;
+    // the large ones come once the main window's first frame has settled.
+    const QList<int> everySide{16, 24, 32, 48, 64, 128, 256};
+    const auto sides = [] {
+        QList<int> found;
+        for (const QSize &size : Form1->windowIcon().availableSizes())
+            found.append(size.width());
+        return found;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sides() == everySide; }));
+    EXPECT_EQ(sides(), everySide);
     // The design gives the About and help windows the platform's default icon.
     EXPECT_TRUE(Form2->windowIcon().isNull());
     EXPECT_TRUE(Form3->windowIcon().isNull());
