@@ -12,8 +12,8 @@
 class QWidget;
 
 // ProgramLargeLater: the program's icon, at first in the small sizes only; the
-// large ones follow right after the window's first frame, so that its first
-// showing does not wait for the X server to take in 360 KB of pixels.
+// large ones follow once the window's first frame is on the screen, so that
+// the frame does not wait for the X server to take in 360 KB of pixels.
 enum class WindowIcon { Program, ProgramLargeLater, PlatformDefault };
 
 // Names `window` by its design name and gives it the design's window font, which
