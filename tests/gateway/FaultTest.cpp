@@ -3,26 +3,17 @@
 // in the middle of a run.
 
 #include "GatewayFixture.h"
+#include "support/WaitUntil.h"
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool WaitFor(const std::function<bool()> &done, int seconds) {
-    for (int i = 0; i < seconds * 20; ++i) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
 
 } // namespace
 
@@ -74,14 +65,14 @@ TEST_F(GatewayFixture, ASpoolDirectoryThatVanishesAndComesBackIsWatchedAgain) {
     const std::string log = dir_.Path() + "/gateway.log";
     GatewayProcess gateway(Args({"--rescan", "1"}), log);
     WriteDesktopJob("vorher", "0171");
-    ASSERT_TRUE(WaitFor([&] { return GammuSmsd::Messages(smsd_->Outbox()).size() == 1; }, 20))
+    ASSERT_TRUE(WaitUntil(20, [&] { return GammuSmsd::Messages(smsd_->Outbox()).size() == 1; }))
         << TestDir::Read(log);
 
     fs::remove_all(spool_);
-    ASSERT_TRUE(WaitFor([&] { return CountLines(TestDir::Read(log), "fehlt") == 1; }, 20)) << TestDir::Read(log);
+    ASSERT_TRUE(WaitUntil(20, [&] { return CountLines(TestDir::Read(log), "fehlt") == 1; })) << TestDir::Read(log);
     fs::create_directory(spool_);
     WriteDesktopJob("nachher", "0172");
-    ASSERT_TRUE(WaitFor([&] { return GammuSmsd::Messages(smsd_->Outbox()).size() == 2; }, 20))
+    ASSERT_TRUE(WaitUntil(20, [&] { return GammuSmsd::Messages(smsd_->Outbox()).size() == 2; }))
         << TestDir::Read(log);
     EXPECT_EQ(CountLines(TestDir::Read(log), "wieder da"), 1u);
     EXPECT_EQ(gateway.Stop(SIGTERM), 0);
@@ -93,7 +84,7 @@ TEST_F(GatewayFixture, SigtermInTheMiddleLeavesEveryJobWholeInOneFolder) {
         WriteDesktopJob("Nummer " + std::to_string(i), "0170" + std::to_string(1000 + i));
     const std::string log = dir_.Path() + "/gateway.log";
     GatewayProcess gateway(Args(), log);
-    ASSERT_TRUE(WaitFor([&] { return Folder("erledigt").size() >= 5; }, 30)) << TestDir::Read(log);
+    ASSERT_TRUE(WaitUntil(30, [&] { return Folder("erledigt").size() >= 5; })) << TestDir::Read(log);
     EXPECT_EQ(gateway.Stop(SIGTERM), 0);
     EXPECT_EQ(CountLines(TestDir::Read(log), "beendet"), 1u);
 

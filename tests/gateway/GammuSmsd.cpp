@@ -1,14 +1,14 @@
 #include "GammuSmsd.h"
 
+#include "support/WaitUntil.h"
+
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -103,24 +103,16 @@ bool GammuSmsd::Start() {
         _exit(127);
     }
     // Up when its log says the phone is connected.
-    for (int i = 0; i < 100; ++i) {
+    return WaitUntil(10, [this] {
         std::ifstream log(Log());
         std::stringstream text;
         text << log.rdbuf();
-        if (text.str().find("Starting phone communication") != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+        return text.str().find("Starting phone communication") != std::string::npos;
+    });
 }
 
 bool GammuSmsd::WaitForSent(std::size_t count, int seconds) const {
-    for (int i = 0; i < seconds * 10; ++i) {
-        if (Messages(Sent()).size() >= count && Messages(Outbox()).empty())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return WaitUntil(seconds, [this, count] { return Messages(Sent()).size() >= count && Messages(Outbox()).empty(); });
 }
 
 std::vector<SmsdMessage> GammuSmsd::Messages(const std::string &folder) {

@@ -1,12 +1,12 @@
 #include "support/DesktopSession.h"
 
-#include <chrono>
+#include "support/WaitUntil.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -28,17 +28,6 @@ std::string FirstLineFrom(std::unique_ptr<Child> &child, const std::string &dir,
         line += c;
     ::close(fds[0]);
     return line;
-}
-
-// Asks `done` every tenth of a second until it says yes or `seconds` are over;
-// true when it said yes.
-template <typename Done> bool WaitUntil(int seconds, Done done) {
-    for (int tenth = 0; tenth < seconds * 10; ++tenth) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
 }
 
 } // namespace
