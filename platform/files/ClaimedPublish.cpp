@@ -24,18 +24,29 @@ bool Exists(const std::string &path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+// Creates of a claim that may have lost to other writers' claims of the same
+// name, each gone again before this writer looked.
+constexpr int ClaimTries = 5;
+
 // Shares answer a lost exclusive create in different words: EEXIST locally,
 // EPERM on sshfs. Whatever the code, a claim that stands there now is taken.
+// On sshfs a refusal that found no claim may still have lost to one that its
+// writer dropped in between, having moved its file or given up: the create is
+// tried again, and a name that got its file meanwhile is found taken by the
+// move. A refusal that stays is the directory's own.
 FileError TakeClaim(const std::string &claim, const std::string &path) {
-    const int fd = ::open(claim.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::close(fd);
-        return FileError::None;
+    for (int attempt = 1;; ++attempt) {
+        const int fd = ::open(claim.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return FileError::None;
+        }
+        const int error = errno;
+        if (error == EEXIST || Exists(claim))
+            return Taken(path, "reserved by another writer");
+        if (error != EPERM || attempt == ClaimTries)
+            return Fail(error, claim);
     }
-    const int error = errno;
-    if (error == EEXIST || Exists(claim))
-        return Taken(path, "reserved by another writer");
-    return Fail(error, claim);
 }
 
 // The move failed, or its answer did: only this process ever touches `temp`,

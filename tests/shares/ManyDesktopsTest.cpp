@@ -95,7 +95,8 @@ std::string MessageOf(const std::string &job) {
 }
 
 // A desktop: sends its jobs through its mount and notes each outcome in
-// `log`: job number, FileError code, name.
+// `log`: job number, FileError code, then the job's name, or after a failure
+// "-" and the path and reason the file layer gave.
 [[noreturn]] void RunWriter(int writer, int jobs, const std::string &mount, const std::string &log) {
     ResetSharedState();
     RandSeed(writer % 2 == 0 ? SharedSeed : SharedSeed + static_cast<std::uint32_t>(writer));
@@ -106,7 +107,11 @@ std::string MessageOf(const std::string &job) {
         MessageText = ShortString("D" + std::to_string(writer) + " J" + std::to_string(job));
         Recipient = "0172999 Anna Berg";
         const FileError result = WriteJob();
-        out << job << ' ' << static_cast<int>(result) << ' ' << JobFileName.bytes() << '\n';
+        out << job << ' ' << static_cast<int>(result) << ' ';
+        if (result == FileError::None)
+            out << JobFileName.bytes() << '\n';
+        else
+            out << "- " << LastFileFailure().path << ": " << LastFileFailure().reason << '\n';
     }
     out.flush();
     ::_exit(0);
@@ -152,6 +157,7 @@ TEST_P(ManyDesktops, EveryReportedJobArrivesOnceAndWholeAndNoFailureIsFalse) {
     std::map<std::string, std::string> nameOf;
     std::map<std::string, int> reportsOfName;
     std::map<int, int> failures;
+    std::map<int, std::string> firstReason;
     for (int w = 0; w < desktops; ++w) {
         std::istringstream lines(PlainRead(work + "/writer" + std::to_string(w) + ".log").value_or(""));
         int job = 0, code = 0;
@@ -160,10 +166,14 @@ TEST_P(ManyDesktops, EveryReportedJobArrivesOnceAndWholeAndNoFailureIsFalse) {
             const std::string message = "D" + std::to_string(w) + " J" + std::to_string(job);
             outcome[message] = code;
             nameOf[message] = name;
-            if (code != 0)
+            std::string reason;
+            std::getline(lines, reason);
+            if (code != 0) {
                 ++failures[code];
-            else
+                firstReason.emplace(code, message + reason);
+            } else {
                 ++reportsOfName[name];
+            }
         }
     }
     ASSERT_EQ(outcome.size(), static_cast<std::size_t>(desktops * jobs));
@@ -199,7 +209,7 @@ TEST_P(ManyDesktops, EveryReportedJobArrivesOnceAndWholeAndNoFailureIsFalse) {
         << lost << ", overwritten " << overwritten << ", duplicate " << duplicate << ", half-visible " << halfVisible << ", leftovers "
         << leftovers.size() << ", false failures " << falseFailures << ", failures";
     for (const auto &[code, count] : failures)
-        row << ' ' << count << "x" << code;
+        row << ' ' << count << "x" << code << " (" << firstReason[code] << ")";
     std::cout << row.str() << std::endl;
     RecordProperty("counts", row.str());
 
@@ -223,3 +233,81 @@ INSTANTIATE_TEST_SUITE_P(Shares, ManyDesktops,
                                            Case{ShareKind::Smb, Gateway::TakesAtOnce, 1},
                                            Case{ShareKind::Smb, Gateway::PollsEvery100ms, 1}),
                          Name);
+
+namespace {
+
+// Desktops started in the same hundredth of a second draw the same first name
+// and race for its reservation. Rounds of such starts, each with a seed of its
+// own, so that no round's names stand in the way of the next.
+constexpr int FirstJobRounds = 40;
+constexpr int FirstJobDesktops = 6;
+
+// One desktop's first job, written at `start` (the monotonic clock is the same
+// for every process); the exit code is the FileError, and after a failure
+// `log` holds the path and reason the file layer gave.
+[[noreturn]] void RunFirstJob(std::uint32_t seed, const std::string &mount,
+                              std::chrono::steady_clock::time_point start, const std::string &log) {
+    ResetSharedState();
+    RandSeed(seed);
+    SettingsRecord.SpoolPath = ShortString(mount);
+    SettingsRecord.SenderNumber = "0171555";
+    MessageText = "Hallo";
+    Recipient = "0172999 Anna Berg";
+    std::this_thread::sleep_until(start);
+    const FileError result = WriteJob();
+    if (result != FileError::None)
+        std::ofstream(log) << LastFileFailure().path << ": " << LastFileFailure().reason;
+    ::_exit(static_cast<int>(result));
+}
+
+class FirstJobs : public ::testing::TestWithParam<ShareKind> {};
+
+std::string ShareParamName(const ::testing::TestParamInfo<ShareKind> &info) { return ShareName(info.param); }
+
+} // namespace
+
+TEST_P(FirstJobs, DesktopsThatDrawTheSameFirstNameEachGetTheirJobOut) {
+    const ShareMount share(GetParam(), 3);
+    if (!share.Skipped().empty())
+        GTEST_SKIP() << share.Skipped();
+    ASSERT_TRUE(share.Problem().empty()) << share.Problem();
+    std::map<int, int> failures;
+    std::string firstFailure;
+    for (int round = 0; round < FirstJobRounds; ++round) {
+        const auto start = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        std::vector<pid_t> desktops;
+        for (int d = 0; d < FirstJobDesktops; ++d) {
+            const pid_t desktop = ::fork();
+            ASSERT_GE(desktop, 0);
+            if (desktop == 0)
+                RunFirstJob(SharedSeed + static_cast<std::uint32_t>(round), share.Mount(d), start,
+                            share.WorkDir() + "/failure" + std::to_string(d));
+            desktops.push_back(desktop);
+        }
+        for (int d = 0; d < FirstJobDesktops; ++d) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(desktops[d], &status, 0), desktops[d]);
+            ASSERT_TRUE(WIFEXITED(status));
+            if (WEXITSTATUS(status) == 0)
+                continue;
+            ++failures[WEXITSTATUS(status)];
+            if (firstFailure.empty())
+                firstFailure = PlainRead(share.WorkDir() + "/failure" + std::to_string(d)).value_or("");
+        }
+    }
+    int jobs = 0;
+    for (const auto &entry : fs::directory_iterator(share.Export()))
+        jobs += IsJobName(entry.path().filename().string());
+    std::ostringstream row;
+    row << ShareName(GetParam()) << ": " << FirstJobRounds << " rounds of " << FirstJobDesktops
+        << " desktops, jobs " << jobs << ", failures";
+    for (const auto &[code, count] : failures)
+        row << ' ' << count << "x" << code;
+    if (!firstFailure.empty())
+        row << " (" << firstFailure << ")";
+    std::cout << row.str() << std::endl;
+    EXPECT_EQ(failures, (std::map<int, int>{})) << row.str();
+    EXPECT_EQ(jobs, FirstJobRounds * FirstJobDesktops) << row.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, FirstJobs, ::testing::Values(ShareKind::Local, ShareKind::Sshfs), ShareParamName);
