@@ -46,13 +46,19 @@ void BuildNextWindow() {
     later();
 }
 
-// Lowers the calling thread's priority to the least (Linux keeps a nice value
-// per thread), so that where cores are few the main thread, which the first
-// frame waits for, and the display server run whenever they can, and the side
-// threads take the time they leave. Where it cannot be lowered the thread runs
-// as it is.
+// How far a side thread's priority is lowered (Linux keeps a nice value per
+// thread): enough that where cores are few the main thread, which the first
+// frame waits for, and the display server run first, but not to the least.
+// The main thread waits for these threads' work (the address book, the font
+// database, the dynamic linker's lock while plug-ins load), and on a busy
+// machine a thread at the least priority gets next to no time: the window
+// then took seconds to appear instead of half a second.
+constexpr int SideThreadNice = 5;
+
+// Lowers the calling thread's priority to SideThreadNice. Where it cannot be
+// lowered the thread runs as it is.
 void GiveWay() {
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), SideThreadNice);
 }
 
 // Runs `work` on a thread of its own at a lower priority, or, where no thread
