@@ -26,10 +26,24 @@ cleanup() {
 }
 keep=${QUIRLPOST_ORCA_KEEP:-}
 trap cleanup EXIT
+app=
 fail() {
     echo "$*"
     echo "--- gesprochen:"
     spoken
+    # What the program and orca were doing at that moment, for a failure seen
+    # on another machine: each thread's state and where it waits.
+    echo "--- Programm:"
+    if [ -n "$app" ] && [ -d "/proc/$app" ]; then
+        for task in /proc/"$app"/task/*; do
+            echo "$(cut -d' ' -f2,3 "$task/stat") $(cat "$task/wchan" 2>/dev/null)"
+        done
+    else
+        echo "läuft nicht"
+    fi
+    tail -n 5 "$work/app.log" 2>/dev/null || true
+    echo "--- orca zuletzt:"
+    tail -n 30 "$work/orca.log" 2>/dev/null || true
     exit 1
 }
 
@@ -96,7 +110,8 @@ cd "$work/app"
 printf '0171555\r\nspool\r\n\r\n -- Gruss\r\nN\r\n' >config
 printf '0172999 Anna Berg\r\n0173888 Bernd\r\n' >adressbuch
 QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
-pids+=($!)
+app=$!
+pids+=("$app")
 timeout 20 xdotool search --sync --onlyvisible --name '^Quirlpost$' >/dev/null || fail "kein Hauptfenster"
 # The message field has the focus; the window may appear before orca follows
 # it, so the field is visited once more.
