@@ -116,18 +116,22 @@ int main(int argc, char *argv[]) {
     bool exited = false;
     int status = 0;
     Clock::time_point last = start;
+    Clock::time_point exitedAt = start;
     for (;;) {
         const Clock::time_point now = Clock::now();
         if (now - start > GiveUpAfter)
             break;
         if (seen && now - last >= QuietSpell)
             break;
-        if (waitpid(child, &status, WNOHANG) == child) {
+        // A program that quits after its first frame may be gone before the X
+        // server, slow on a busy machine, has reported that frame's damage: its
+        // windows are still watched for a quiet spell.
+        if (!exited && waitpid(child, &status, WNOHANG) == child) {
             exited = true;
-            if (watch.Drain())
-                last = Clock::now();
-            break;
+            exitedAt = now;
         }
+        if (exited && !seen && now - exitedAt >= QuietSpell)
+            break;
         const auto wait = seen ? QuietSpell - (now - last) : std::chrono::milliseconds(20);
         pollfd descriptor{watch.Descriptor(), POLLIN, 0};
         const int ready = poll(
