@@ -86,12 +86,13 @@ pids+=($!)
 
 # What orca spoke so far, one utterance a line.
 spoken() { sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)' *{'established.*$/\1/p" "$work/orca.log" 2>/dev/null || true; }
-# Waits up to 20 seconds until orca has spoken a line holding `text` after
-# the line heard last.
+# Waits up to 60 seconds until orca has spoken a line holding `text` after
+# the line heard last: on a busy machine orca works through its events
+# seconds late, but in order.
 mark=0
 hear() {
-    local at
-    for _ in $(seq 200); do
+    local at end=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$end" ]; do
         at=$(spoken | tail -n +"$((mark + 1))" | grep -nF -- "$1" | head -n 1 | cut -d: -f1 || true)
         if [ -n "$at" ]; then
             mark=$((mark + at))
