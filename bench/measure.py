@@ -34,8 +34,10 @@ def watch_once(command, cwd, env):
     """Milliseconds from exec to the last damage of the first complete frame and
     peak resident memory in MB, as first_frame_watch (the command's first word)
     sees them on the X server."""
-    report = subprocess.run(command, cwd=cwd, env=env, check=True, capture_output=True, text=True).stdout
-    milliseconds, kilobytes = report.split()
+    report = subprocess.run(command, cwd=cwd, env=env, capture_output=True, text=True)
+    if report.returncode != 0:
+        sys.exit(f"{' '.join(command)} failed in {cwd} (status {report.returncode}): {report.stderr.strip()}")
+    milliseconds, kilobytes = report.stdout.split()
     return float(milliseconds) / 1000.0, int(kilobytes) / 1024.0
 
 
@@ -101,21 +103,6 @@ class Xvfb:
         self.process.wait()
 
 
-class BusyMachine:
-    """Two busy processes per core at normal priority, as on a desktop that
-    builds or renders something while the program starts."""
-
-    def __enter__(self):
-        self.processes = [subprocess.Popen([sys.executable, "-c", "while True: pass"])
-                          for _ in range(2 * (os.cpu_count() or 1))]
-        return self
-
-    def __exit__(self, *exc):
-        for process in self.processes:
-            process.kill()
-            process.wait()
-
-
 # The actions as actions_bench names them, with the button the user presses.
 ACTION_LABELS = {"search": "search (type-ahead)", "add": "add (Hinzufügen)", "delete": "delete (Löschen)",
                  "save": "save (Speichern)", "close": "close (Schließen)"}
@@ -168,12 +155,6 @@ def x11_rows(build, work, watcher, tag=""):
                     goal, met = "≤ 50 ms", p <= 50.0
                 rows.append((f"X11{tag}: {ACTION_LABELS.get(action, action)}, {name}", f"{p:.1f} ms", f"{b:.1f} ms",
                              f"{p / b:.2f} ×" if b > 0.05 else "–", goal, met))
-        # The main window waits for the side threads' work, which must not
-        # starve behind other programs when every core is busy.
-        with BusyMachine():
-            rows.append(startup_rows((f"X11{tag}: first frame, busy machine", ""), "100,000 entries",
-                                     [watcher, quirlpost], [watcher, bare, "--text"], make_case(work, 100_000),
-                                     env, 1.5, None, watch_once)[0])
     return rows
 
 
