@@ -116,22 +116,18 @@ int main(int argc, char *argv[]) {
     bool exited = false;
     int status = 0;
     Clock::time_point last = start;
-    Clock::time_point exitedAt = start;
     for (;;) {
         const Clock::time_point now = Clock::now();
         if (now - start > GiveUpAfter)
             break;
         if (seen && now - last >= QuietSpell)
             break;
-        // A program that quits after its first frame may be gone before the X
-        // server, slow on a busy machine, has reported that frame's damage: its
-        // windows are still watched for a quiet spell.
-        if (!exited && waitpid(child, &status, WNOHANG) == child) {
+        if (waitpid(child, &status, WNOHANG) == child) {
             exited = true;
-            exitedAt = now;
-        }
-        if (exited && !seen && now - exitedAt >= QuietSpell)
+            if (watch.Drain())
+                last = Clock::now();
             break;
+        }
         const auto wait = seen ? QuietSpell - (now - last) : std::chrono::milliseconds(20);
         pollfd descriptor{watch.Descriptor(), POLLIN, 0};
         const int ready = poll(
