@@ -46,8 +46,17 @@ void ReleaseUnused(void *block, std::size_t bytes, std::size_t used, LastHugePag
     const auto page = last == LastHugePage::KeepWhole ? HugePage : static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t from = (used + page - 1) / page * page;
     const std::size_t length = MappedLength(bytes);
-    if (from < length)
-        ::madvise(static_cast<char *>(block) + from, length - from, MADV_DONTNEED);
+    if (from >= length)
+        return;
+    char *const base = static_cast<char *>(block);
+    // khugepaged makes a huge page whole again as long as one of its small
+    // pages is in use, filling the ones given back with zeros: the trimmed
+    // huge page is taken out of its reach first.
+    if (last == LastHugePage::Trim) {
+        const std::size_t tail = from / HugePage * HugePage;
+        ::madvise(base + tail, length - tail, MADV_NOHUGEPAGE);
+    }
+    ::madvise(base + from, length - from, MADV_DONTNEED);
 }
 
 void FreeBlock(void *block, std::size_t bytes) noexcept {

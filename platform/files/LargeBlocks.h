@@ -14,7 +14,8 @@ void *AllocateBlock(std::size_t bytes);
 void FreeBlock(void *block, std::size_t bytes) noexcept;
 // What ReleaseUnused does with the huge page that holds the end of the used
 // part. Trimming gives back its unused small pages, which splits it into
-// small pages; on the virtual machine we measured on, the first search
+// small pages for good (the kernel no longer makes it whole in the
+// background); on the virtual machine we measured on, the first search
 // through a million line positions took up to 1.7 times as long after that.
 // Blocks that searches go through keep it whole.
 enum class LastHugePage { Trim, KeepWhole };

@@ -49,6 +49,24 @@ bool AskedForHugePages(const Mapping &mapping) {
     return (" " + mapping.flags + " ").find(" hg ") != std::string::npos;
 }
 
+bool KeptFromHugePages(const Mapping &mapping) {
+    return (" " + mapping.flags + " ").find(" nh ") != std::string::npos;
+}
+
+// The resident KiB of the `bytes` from `block` on, which may span several
+// mappings once parts of it are flagged differently.
+std::size_t ResidentKiB(const unsigned char *block, std::size_t bytes) {
+    std::size_t total = 0;
+    for (std::size_t at = 0; at < bytes;) {
+        const auto mapping = MappingAt(block + at);
+        if (!mapping)
+            break;
+        total += mapping->residentKiB;
+        at = mapping->end - reinterpret_cast<std::uintptr_t>(block);
+    }
+    return total;
+}
+
 } // namespace
 
 TEST(LargeBlocks, BlocksFromTwoMebibytesOnLieOnAHugePageBoundaryInAMappingAskedForHugePages) {
@@ -85,10 +103,16 @@ TEST(LargeBlocks, PagesWhollyPastTheUsedPartGoBackToTheSystemAndTheUsedPartStays
         auto *block = static_cast<unsigned char *>(AllocateBlock(bytes));
         std::memset(block, 7, bytes);
         ReleaseUnused(block, bytes, used, c.last);
-        const auto mapping = MappingAt(block);
-        ASSERT_TRUE(mapping.has_value());
-        EXPECT_LE(mapping->residentKiB, (c.keptBytes + 2 * 4096) / 1024) << "KiB still resident";
-        EXPECT_GE(mapping->residentKiB, c.keptBytes / 1024) << "KiB still resident";
+        const std::size_t resident = ResidentKiB(block, bytes);
+        EXPECT_LE(resident, (c.keptBytes + 2 * 4096) / 1024) << "KiB still resident";
+        EXPECT_GE(resident, c.keptBytes / 1024) << "KiB still resident";
+        // A trimmed huge page is kept from khugepaged, which would make it
+        // whole again in the background; the one before it stays huge.
+        const auto first = MappingAt(block);
+        const auto last = MappingAt(block + used);
+        ASSERT_TRUE(first && last);
+        EXPECT_TRUE(AskedForHugePages(*first)) << first->flags;
+        EXPECT_EQ(KeptFromHugePages(*last), c.last == LastHugePage::Trim) << last->flags;
         EXPECT_EQ(block[0], 7);
         EXPECT_EQ(block[used - 1], 7);
         EXPECT_EQ(block[c.keptBytes - 1], 7);
