@@ -23,7 +23,9 @@ cmake --install "$build_dir" --prefix "$work/usr" >/dev/null
 exec_line=$(sed -n 's/^Exec=//p' "$work/usr/share/applications/de.quirlpost.Quirlpost.desktop")
 
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# -noreset: Xvfb would otherwise start over whenever its last client leaves and
+# drop a client that is connecting at that moment.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 server=$!
 read -r display <"$work/display"
 export DISPLAY=:$display

@@ -72,7 +72,9 @@ def _line_buffered_log(file, mode="r", buffering=-1, *args, **kwargs):
 builtins.open = _line_buffered_log
 PYTHON
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# -noreset: Xvfb would otherwise start over whenever its last client leaves and
+# drop a client that is connecting at that moment (openbox, orca, the program).
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 pids+=($!)
 read -r display <"$work/display"
 export DISPLAY=:$display

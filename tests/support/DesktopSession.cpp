@@ -74,8 +74,12 @@ Child::~Child() {
 }
 
 XServer::XServer(const std::string &dir) {
-    const std::string number = FirstLineFrom(
-        server_, dir, {"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    // -noreset: by default Xvfb starts over whenever its last client leaves,
+    // and drops a client that is connecting at that moment, such as a window
+    // manager started while xprop asks whether one is there.
+    const std::string number =
+        FirstLineFrom(server_, dir,
+                      {"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
     running_ = !number.empty();
     ::setenv("DISPLAY", (":" + number).c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
