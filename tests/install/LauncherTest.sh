@@ -9,10 +9,10 @@ set -euo pipefail
 build_dir=$1
 work=$(mktemp -d)
 program=
-server=
+xvfb_pid=
 cleanup() {
     [ -n "$program" ] && kill -- -"$program" 2>/dev/null
-    [ -n "$server" ] && kill "$server" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -22,13 +22,8 @@ fail() { echo "$*"; [ -f "$work/log" ] && cat "$work/log"; exit 1; }
 cmake --install "$build_dir" --prefix "$work/usr" >/dev/null
 exec_line=$(sed -n 's/^Exec=//p' "$work/usr/share/applications/de.quirlpost.Quirlpost.desktop")
 
-mkfifo "$work/display"
-# -noreset: Xvfb would otherwise start over whenever its last client leaves and
-# drop a client that is connecting at that moment.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-server=$!
-read -r display <"$work/display"
-export DISPLAY=:$display
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+start_xvfb "$work/display"
 
 # Waits up to ten seconds for a file.
 await() {

@@ -71,13 +71,9 @@ def _line_buffered_log(file, mode="r", buffering=-1, *args, **kwargs):
     return _open(file, mode, buffering, *args, **kwargs)
 builtins.open = _line_buffered_log
 PYTHON
-mkfifo "$work/display"
-# -noreset: Xvfb would otherwise start over whenever its last client leaves and
-# drop a client that is connecting at that moment (openbox, orca, the program).
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-pids+=($!)
-read -r display <"$work/display"
-export DISPLAY=:$display
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+start_xvfb "$work/display"
+pids+=("$xvfb_pid")
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &

@@ -94,6 +94,9 @@ std::string MessageOf(const std::string &job) {
     ::_exit(0);
 }
 
+// The path and reason the file layer gave for the last failure.
+std::string FailureText() { return LastFileFailure().path + ": " + LastFileFailure().reason; }
+
 // A desktop: sends its jobs through its mount and notes each outcome in
 // `log`: job number, FileError code, then the job's name, or after a failure
 // "-" and the path and reason the file layer gave.
@@ -111,7 +114,7 @@ std::string MessageOf(const std::string &job) {
         if (result == FileError::None)
             out << JobFileName.bytes() << '\n';
         else
-            out << "- " << LastFileFailure().path << ": " << LastFileFailure().reason << '\n';
+            out << "- " << FailureText() << '\n';
     }
     out.flush();
     ::_exit(0);
@@ -256,13 +259,11 @@ constexpr int FirstJobDesktops = 6;
     std::this_thread::sleep_until(start);
     const FileError result = WriteJob();
     if (result != FileError::None)
-        std::ofstream(log) << LastFileFailure().path << ": " << LastFileFailure().reason;
+        std::ofstream(log) << FailureText();
     ::_exit(static_cast<int>(result));
 }
 
 class FirstJobs : public ::testing::TestWithParam<ShareKind> {};
-
-std::string ShareParamName(const ::testing::TestParamInfo<ShareKind> &info) { return ShareName(info.param); }
 
 } // namespace
 

@@ -18,8 +18,6 @@ namespace {
 
 class ProgramOnShare : public ::testing::TestWithParam<ShareKind> {};
 
-std::string Name(const ::testing::TestParamInfo<ShareKind> &info) { return ShareName(info.param); }
-
 } // namespace
 
 TEST_P(ProgramOnShare, ASentMessageSaysSendeauftragErstelltAndTheJobIsOnTheShare) {
@@ -60,4 +58,4 @@ TEST_P(ProgramOnShare, ASentMessageSaysSendeauftragErstelltAndTheJobIsOnTheShare
 }
 
 INSTANTIATE_TEST_SUITE_P(Shares, ProgramOnShare,
-                         ::testing::Values(ShareKind::Sshfs, ShareKind::Fat, ShareKind::Smb), Name);
+                         ::testing::Values(ShareKind::Sshfs, ShareKind::Fat, ShareKind::Smb), ShareParamName);

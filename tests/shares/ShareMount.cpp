@@ -32,6 +32,8 @@ const char *ShareName(ShareKind kind) {
     return "";
 }
 
+std::string ShareParamName(const ::testing::TestParamInfo<ShareKind> &info) { return ShareName(info.param); }
+
 ShareMount::ShareMount(ShareKind kind, int mounts) : kind_(kind), mounts_(kind == ShareKind::Fat ? 1 : mounts) {
     std::string pattern = (std::filesystem::temp_directory_path() / "quirlpost-share-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {

@@ -5,11 +5,15 @@
 // starts them).
 // Everything is stopped and removed when the object goes.
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 enum class ShareKind { Local, Sshfs, Fat, Smb };
 
 const char *ShareName(ShareKind kind);
+// The name of a test run once per kind of share.
+std::string ShareParamName(const ::testing::TestParamInfo<ShareKind> &info);
 
 class ShareMount {
 public:
