@@ -7,6 +7,7 @@
 #include "forms/Unit4.h"
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
+#include "platform/widgets/AddressList.h"
 #include "platform/widgets/AfterFirstPaint.h"
 #include "store/AddressBook.h"
 
@@ -31,6 +32,7 @@ namespace {
 // event loop, so that a key or click in between is answered at once.
 void BuildNextWindow() {
     const auto later = [] { QTimer::singleShot(0, Form1, &BuildNextWindow); };
+    Form1->ListBox1->TakeLinesAhead();
     if (!Form2.IsBuilt())
         Form2.Get();
     else if (!Form3.IsBuilt())
@@ -78,8 +80,73 @@ template <typename Work> auto Beside(Work work) {
 // the menu bar's standard icon when the main window builds its menu.
 void LoadImagePlugins() { QImageReader::supportedImageFormats(); }
 
+// The whole address book of the reading at start, taken on the main thread
+// once and then handed out again, to the main window's list and to the
+// address-book window.
+class WholeBook {
+public:
+    explicit WholeBook(std::future<GlancedBook> read) : read_(std::move(read)) {}
+    std::optional<LineTable> Get() {
+        if (read_.valid())
+            entries_ = TakeGlancedBook(read_.get());
+        return entries_;
+    }
+
+private:
+    std::future<GlancedBook> read_;
+    std::optional<LineTable> entries_;
+};
+
+// The reading of `adressbuch` at start, its two steps on one side thread: the
+// first step's glance as soon as it is there, then the whole book.
+struct BookReading {
+    std::future<AddressBookGlance> glance;
+    std::future<GlancedBook> whole;
+};
+
+// Starts the reading. `glanced` is called on the reading thread once the
+// first step is done, however it ended.
+BookReading ReadBookBeside(std::function<void()> glanced) {
+    auto promise = std::make_shared<std::promise<AddressBookGlance>>();
+    BookReading reading;
+    reading.glance = promise->get_future();
+    reading.whole = Beside([promise, glanced = std::move(glanced)] {
+        struct Done {
+            std::function<void()> glanced;
+            ~Done() {
+                if (glanced)
+                    glanced();
+            }
+        } done{glanced};
+        AddressBookGlance glance = GlanceAtAddressBook();
+        const FileDescriptor file = std::move(glance.file);
+        promise->set_value(std::move(glance));
+        return file ? ReadGlancedBook(file) : GlancedBook{};
+    });
+    return reading;
+}
+
+// The main window's view of the reading: the count and first entries at once,
+// the whole book when asked for. The address-book window is handed the same.
+LinesAhead TakeBookReading(BookReading reading) {
+    // Where no thread could be started, both steps run now.
+    if (reading.whole.wait_for(std::chrono::seconds(0)) == std::future_status::deferred)
+        reading.whole.wait();
+    AddressBookGlance glance = reading.glance.get();
+    if (glance.done) {
+        TForm6::ReadAddressBook([entries = glance.entries] { return entries; });
+        LineTable entries = glance.entries ? std::move(*glance.entries) : LineTable();
+        const std::size_t count = entries.size();
+        return LinesAhead{count, std::move(entries), nullptr};
+    }
+    const auto whole = std::make_shared<WholeBook>(std::move(reading.whole));
+    const auto all = [whole] { return whole->Get(); };
+    TForm6::ReadAddressBook(all);
+    return LinesAhead{glance.count, std::move(glance.first), all};
+}
+
 // Begun by BeginStartUp and taken by CreateWindows.
-std::future<std::optional<LineTable>> earlyBook;
+std::optional<BookReading> earlyBook;
 std::future<void> fonts;
 // Kept by fontconfig's thread once Qt's font database is filled, which is all
 // of that thread's work that a window waits for.
@@ -87,8 +154,8 @@ std::promise<void> fontDatabaseFilled;
 std::future<void> fontDatabase;
 // Kept by the application object as soon as it has its display connection.
 std::promise<void> applicationConnected;
-// Kept once the address book is read.
-std::promise<void> bookRead;
+// Kept once the address book's entries are counted.
+std::promise<void> bookGlanced;
 
 } // namespace
 
@@ -102,10 +169,11 @@ void BeginStartUp() {
     // (which is safe from any thread) while the application object still sets
     // up its style, palette and accessibility. On one thread, what fontconfig
     // frees after reading its configuration is taken again by the database.
-    // Then, once the address book is read (beside a large book's reading it
-    // would only slow that down), it loads the image plug-ins.
+    // Then, once the address book's entries are counted (beside that, which
+    // the main window waits for, it would only slow it down), it loads the
+    // image plug-ins.
     fontDatabase = fontDatabaseFilled.get_future();
-    fonts = Beside([connected = applicationConnected.get_future().share(), read = bookRead.get_future().share()] {
+    fonts = Beside([connected = applicationConnected.get_future().share(), read = bookGlanced.get_future().share()] {
         FcInit();
         connected.wait();
         QFontDatabase::families();
@@ -118,13 +186,7 @@ void BeginStartUp() {
         fonts = {};
         fontDatabase = {};
     }
-    earlyBook = Beside([] {
-        // Kept however the reading ends, so that fontconfig's thread goes on.
-        struct Done {
-            ~Done() { bookRead.set_value(); }
-        } done;
-        return LoadAddressBook();
-    });
+    earlyBook = ReadBookBeside([] { bookGlanced.set_value(); });
     qAddPreRoutine([] { applicationConnected.set_value(); });
 }
 
@@ -136,13 +198,15 @@ void CreateWindows() {
         fontDatabase.get();
     // The address book is read on a thread of its own while the main window
     // builds its controls and Qt loads its fonts; the main window's create
-    // handler waits for it before it reads `config`, so the files are read in
-    // the same order as ever. Nothing else touches the store meanwhile.
-    std::future<std::optional<LineTable>> book =
-        earlyBook.valid() ? std::move(earlyBook) : Beside(&LoadAddressBook);
-    Form1 = new TForm1([&book] { return book.get(); });
+    // handler waits for the first step of that reading before it reads
+    // `config`, so the files are read in the same order as ever, and nothing
+    // else touches the store meanwhile. The second step, the whole book,
+    // touches nothing of the store; the windows wait for it when they first
+    // need more than the first entries, and right after the first frame.
+    BookReading book = earlyBook ? std::move(*earlyBook) : ReadBookBeside(nullptr);
+    earlyBook.reset();
+    Form1 = new TForm1([&book] { return TakeBookReading(std::move(book)); });
     TForm5::KeepStartSettings();
-    TForm6::ReadAddressBook();
     // The windows are built once the main window's first frame is out, so
     // that opening one later costs what it always did.
     AfterFirstPaint(Form1, &BuildNextWindow);

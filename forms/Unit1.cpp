@@ -39,7 +39,7 @@ constexpr int MaxClientHeight = 188; // the frame may grow to 243 pixels
 
 } // namespace
 
-TForm1::TForm1(const std::function<std::optional<LineTable>()> &readAddressBook) {
+TForm1::TForm1(const std::function<LinesAhead()> &readAddressBook) {
     SetUpDesignWindow(this, "Form1", ToWidgetText(AppTitle), WindowIcon::ProgramLargeLater,
                       Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -161,10 +161,9 @@ void TForm1::ConnectSignals() {
     connect(MenuItem8, &QAction::triggered, this, &TForm1::MenuItem8OnClick);
 }
 
-void TForm1::Form1OnCreate(const std::function<std::optional<LineTable>()> &readAddressBook) {
+void TForm1::Form1OnCreate(const std::function<LinesAhead()> &readAddressBook) {
     Randomize();
-    if (auto entries = readAddressBook())
-        ListBox1->SetLines(std::move(*entries));
+    ListBox1->SetLinesAhead(readAddressBook());
     const bool tooLarge = AddressBookWasTooLarge();
     if (tooLarge) {
         SetStatus(AddressBookTooLargeText());

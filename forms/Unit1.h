@@ -5,12 +5,11 @@
 // and AccessibilityTest.cpp.
 
 #include "platform/files/FileError.h"
-#include "platform/files/LineTable.h"
+#include "platform/files/LinesAhead.h"
 
 #include <QMainWindow>
 
 #include <functional>
-#include <optional>
 
 class AddressList;
 class QAction;
@@ -24,9 +23,10 @@ class TextField;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    // `readAddressBook` gives `adressbuch` as LoadAddressBook reads it; the
-    // create handler calls it once, before it reads `config`.
-    explicit TForm1(const std::function<std::optional<LineTable>()> &readAddressBook);
+    // `readAddressBook` gives `adressbuch` as LoadAddressBook reads it, or
+    // the count and first entries of a large one still being read; the create
+    // handler calls it once, before it reads `config`.
+    explicit TForm1(const std::function<LinesAhead()> &readAddressBook);
 
     TextField *Edit1;      // the message field
     QFrame *Bevel1;        // frame around the recipient controls
@@ -69,7 +69,7 @@ private:
     void BuildControls();
     void BuildMenu();
     void ConnectSignals();
-    void Form1OnCreate(const std::function<std::optional<LineTable>()> &readAddressBook);
+    void Form1OnCreate(const std::function<LinesAhead()> &readAddressBook);
     void Edit1OnChange();
     void BitBtn3OnClick();
     void ListBox1OnDblClick();

@@ -22,17 +22,13 @@
 namespace {
 
 // The reading of `adressbuch` at start, until the window is built.
-struct StartReading {
-    bool done = false;
-    std::optional<LineTable> entries;
-};
-StartReading startReading;
+std::function<std::optional<LineTable>()> startReading;
 
 } // namespace
 
-void TForm6::ReadAddressBook() { startReading = StartReading{true, LoadAddressBook()}; }
+void TForm6::ReadAddressBook(std::function<std::optional<LineTable>()> read) { startReading = std::move(read); }
 
-void TForm6::ForgetAddressBook() { startReading = StartReading{}; }
+void TForm6::ForgetAddressBook() { startReading = nullptr; }
 
 TForm6::TForm6() : QWidget(Form1, Qt::Dialog) {
     SetUpDesignWindow(this, "Form6", Caption("Adressbuch"), WindowIcon::Program);
@@ -92,8 +88,8 @@ void TForm6::ConnectSignals() {
 }
 
 void TForm6::Form6OnCreate() {
-    StartReading reading = std::exchange(startReading, StartReading{});
-    if (auto entries = reading.done ? std::move(reading.entries) : LoadAddressBook()) {
+    const auto reading = std::exchange(startReading, nullptr);
+    if (auto entries = reading ? reading() : LoadAddressBook()) {
         loaded_ = *entries;
         ListBox1->SetLines(std::move(*entries));
     }

@@ -8,6 +8,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class AddressList;
 class QLabel;
 class QPushButton;
@@ -18,11 +21,12 @@ class TForm6 : public QWidget {
 public:
     TForm6();
 
-    // The create handler's reading of `adressbuch`, done at start right after
-    // the main window's, so that the window shows the file as it was then,
-    // however much later it is built. Without it, the window reads the file
-    // when built.
-    static void ReadAddressBook();
+    // The create handler's reading of `adressbuch`: the main window's reading
+    // at start, so that the window shows the file as it was then, however
+    // much later it is built. `read` gives its entries, waiting for them while
+    // they are still being read. Without it, the window reads the file when
+    // built.
+    static void ReadAddressBook(std::function<std::optional<LineTable>()> read);
     // Drops a reading no window took.
     static void ForgetAddressBook();
 

@@ -1,6 +1,6 @@
 #include "gateway/GatewayLog.h"
 
-#include "gateway/FileDescriptor.h"
+#include "platform/files/FileDescriptor.h"
 #include "gateway/TextEncoding.h"
 
 #include <cerrno>

@@ -7,7 +7,7 @@
 // take it. After the lock is held, the name is checked to still lead to the
 // locked file, so a job another gateway has just finished is never taken again.
 
-#include "gateway/FileDescriptor.h"
+#include "platform/files/FileDescriptor.h"
 #include "gateway/SpoolFolders.h"
 
 #include <optional>

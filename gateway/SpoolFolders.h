@@ -6,7 +6,7 @@
 // a symbolic link, so a name swapped in the spool cannot send the gateway
 // elsewhere.
 
-#include "gateway/FileDescriptor.h"
+#include "platform/files/FileDescriptor.h"
 
 #include <optional>
 #include <string>

@@ -1,5 +1,6 @@
 #include "store/AddressBook.h"
 
+#include "platform/files/FileDescriptor.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/HostPath.h"
 #include "platform/files/SafeFile.h"
@@ -76,43 +77,83 @@ Book TooLarge(const std::string &path, const FileIdentity &file) {
     return Book{FileError::TooLarge, false, {}, file};
 }
 
-// Reads the book at `path`; a file unchanged since it was last read or saved
-// hands out its entries again, and a settled one is remembered.
-Book ReadBook(const std::string &path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+// The book at `path` opened: either what reading it comes to without reading
+// it (a missing, refused or too large file, or entries handed out again since
+// the file is unchanged), or the open file to read.
+struct OpenedBook {
+    std::optional<Book> decided;
+    FileDescriptor file;
+};
+
+OpenedBook OpenBook(const std::string &path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file) {
         Book book;
         book.missing = errno == ENOENT;
         book.error = book.missing ? FileError::None : RecordFailure(FileError::Other, path, "cannot be read");
-        return book;
+        return OpenedBook{book, {}};
     }
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return Book{RecordFailure(FileError::NotRegularFile, path, "not a regular file"), false, {}, {}};
-    }
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return OpenedBook{Book{RecordFailure(FileError::NotRegularFile, path, "not a regular file"), false, {}, {}}, {}};
     const FileIdentity opened = IdentityOf(info);
-    if (lastLoaded && lastLoaded->file == opened) {
-        ::close(fd);
-        return Book{FileError::None, false, lastLoaded->entries, opened};
-    }
-    if (static_cast<std::size_t>(info.st_size) > MaxAddressBookBytes) {
-        ::close(fd);
-        return TooLarge(path, opened);
-    }
-    auto content = ReadOpenFile(fd, MaxAddressBookBytes);
-    const bool described = ::fstat(fd, &info) == 0;
-    ::close(fd);
-    if (!content || !described)
-        return Book{RecordFailure(FileError::Other, path, "cannot be read"), false, {}, {}};
-    const FileIdentity read = IdentityOf(info);
+    if (lastLoaded && lastLoaded->file == opened)
+        return OpenedBook{Book{FileError::None, false, lastLoaded->entries, opened}, {}};
+    if (static_cast<std::size_t>(info.st_size) > MaxAddressBookBytes)
+        return OpenedBook{TooLarge(path, opened), {}};
+    return OpenedBook{std::nullopt, std::move(file)};
+}
+
+// The identity of the open file, taken after reading it.
+std::optional<FileIdentity> IdentityAfterReading(const FileDescriptor &file) {
+    struct stat info;
+    if (::fstat(file.get(), &info) != 0)
+        return std::nullopt;
+    return IdentityOf(info);
+}
+
+// The entries read from an open book, and the file's identity after reading;
+// Other when it could not be read, TooLarge when it is above the bounds.
+// Touches nothing else of the store.
+struct EntriesRead {
+    FileError error = FileError::None;
+    LineTable entries;
+    FileIdentity file;
+};
+
+EntriesRead ReadEntries(const FileDescriptor &file) {
+    auto content = ReadOpenFile(file.get(), MaxAddressBookBytes);
+    const auto read = IdentityAfterReading(file);
+    if (!content || !read)
+        return EntriesRead{FileError::Other, {}, {}};
     if (content->size > MaxAddressBookBytes)
-        return TooLarge(path, read);
+        return EntriesRead{FileError::TooLarge, {}, *read};
     LineTable entries = ReadAllLines(std::move(*content), CtrlZ::EndsLine, MaxAddressBookEntries);
     if (entries.size() > MaxAddressBookEntries)
-        return TooLarge(path, read);
-    Remember(read, entries);
-    return Book{FileError::None, false, std::move(entries), read};
+        return EntriesRead{FileError::TooLarge, {}, *read};
+    return EntriesRead{FileError::None, std::move(entries), *read};
+}
+
+// Reads the book at `path`; a file unchanged since it was last read or saved
+// hands out its entries again, and a settled one is remembered.
+Book ReadBook(const std::string &path) {
+    OpenedBook opened = OpenBook(path);
+    if (opened.decided)
+        return std::move(*opened.decided);
+    EntriesRead read = ReadEntries(opened.file);
+    if (read.error == FileError::Other)
+        return Book{RecordFailure(FileError::Other, path, "cannot be read"), false, {}, {}};
+    if (read.error == FileError::TooLarge)
+        return TooLarge(path, read.file);
+    Remember(read.file, read.entries);
+    return Book{FileError::None, false, std::move(read.entries), read.file};
+}
+
+// What LoadAddressBook hands out of a reading.
+std::optional<LineTable> EntriesOf(Book book) {
+    if (book.error != FileError::None || book.missing)
+        return std::nullopt;
+    return std::move(book.entries);
 }
 
 // Refuses a file the last load found too large, or one now above the size
@@ -157,10 +198,54 @@ std::optional<LineTable> LoadAddressBook() {
     tooLargeFile.reset();
     if (!FileExists(AddressBookName))
         return std::nullopt;
-    Book book = ReadBook(HostPath(AddressBookName));
-    if (book.error != FileError::None || book.missing)
-        return std::nullopt;
-    return std::move(book.entries);
+    return EntriesOf(ReadBook(HostPath(AddressBookName)));
+}
+
+AddressBookGlance GlanceAtAddressBook() {
+    tooLargeFile.reset();
+    AddressBookGlance glance;
+    if (!FileExists(AddressBookName))
+        return glance;
+    const std::string path = HostPath(AddressBookName);
+    OpenedBook opened = OpenBook(path);
+    if (opened.decided) {
+        glance.entries = EntriesOf(std::move(*opened.decided));
+        return glance;
+    }
+    auto seen = GlanceAtLines(opened.file.get(), MaxAddressBookBytes, CtrlZ::EndsLine, GlancedEntries);
+    const auto read = IdentityAfterReading(opened.file);
+    if (!seen || !read) {
+        RecordFailure(FileError::Other, path, "cannot be read");
+        return glance;
+    }
+    if (seen->bytes > MaxAddressBookBytes || seen->lines > MaxAddressBookEntries) {
+        TooLarge(path, *read);
+        return glance;
+    }
+    if (seen->whole) {
+        Remember(*read, seen->first);
+        glance.entries = std::move(seen->first);
+        return glance;
+    }
+    glance.done = false;
+    glance.count = seen->lines;
+    glance.first = std::move(seen->first);
+    glance.file = std::move(opened.file);
+    return glance;
+}
+
+GlancedBook ReadGlancedBook(const FileDescriptor &file) {
+    EntriesRead read = ReadEntries(file);
+    if (read.error != FileError::None)
+        return GlancedBook{};
+    return GlancedBook{std::move(read.entries), read.file};
+}
+
+std::optional<LineTable> TakeGlancedBook(GlancedBook read) {
+    if (!read.entries)
+        return LoadAddressBook();
+    Remember(read.file, *read.entries);
+    return std::move(read.entries);
 }
 
 bool AddressBookWasTooLarge() { return tooLargeFile.has_value(); }

@@ -1,7 +1,9 @@
 #pragma once
 // The address book `adressbuch` in the current directory: one entry per line.
 
+#include "platform/files/FileDescriptor.h"
 #include "platform/files/FileError.h"
+#include "platform/files/FileIdentity.h"
 #include "platform/files/LineTable.h"
 
 #include <cstddef>
@@ -18,6 +20,47 @@ constexpr std::size_t MaxAddressBookEntries = 1000000;
 // device, inode, size and modification time), its entries are handed out again
 // without reading; the copies share their bytes.
 std::optional<LineTable> LoadAddressBook();
+
+// `adressbuch` read at start in two steps, so that the main window can show the
+// first entries of a large book before all of it is in memory.
+//
+// The first step decides all that LoadAddressBook decides before it reads the
+// entries, records the same failures, and then goes through the file once
+// with a small buffer: it counts the entries and keeps the first of them, and
+// reads a small book whole.
+struct AddressBookGlance {
+    // True when the first step was the whole reading: `entries` then holds
+    // what LoadAddressBook would have handed out.
+    bool done = true;
+    std::optional<LineTable> entries;
+    // Otherwise the number of entries, the first of them (those that the
+    // file's first 64 KiB hold whole, up to GlancedEntries + 1) and the open
+    // file for the second step.
+    std::size_t count = 0;
+    LineTable first;
+    FileDescriptor file;
+};
+constexpr std::size_t GlancedEntries = 256;
+
+// The first step, on any thread, while nothing else uses the store.
+AddressBookGlance GlanceAtAddressBook();
+
+// What the second step read: the entries, or nothing when the file could not
+// be read or is now above the bounds, and the file's identity after reading.
+struct GlancedBook {
+    std::optional<LineTable> entries;
+    FileIdentity file;
+};
+// The second step: reads the whole book from the file the first step opened
+// (its `file`). It touches nothing else of the store, so it may run beside
+// anything. Where the file was changed in place in between, its entries are
+// the ones it holds now, which may differ from the first step's count and
+// first entries.
+GlancedBook ReadGlancedBook(const FileDescriptor &file);
+// Back where the store is used: the second step's entries, kept for the next
+// load as LoadAddressBook keeps them. Where the second step read nothing, the
+// book is loaded anew, and the failure recorded.
+std::optional<LineTable> TakeGlancedBook(GlancedBook read);
 
 // True when the last LoadAddressBook found the file larger than the bounds.
 bool AddressBookWasTooLarge();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -16,15 +17,21 @@ namespace {
 using Bytes16 = unsigned char __attribute__((vector_size(16)));
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first marked byte is found from the low end");
 
+bool IsLineEnd(unsigned char c, CtrlZ ctrlZ) {
+    return c == '\r' || c == '\n' || (c == 0x1A && ctrlZ == CtrlZ::EndsLine);
+}
+
+// The byte that the vector comparisons look for beside CR and LF: Ctrl-Z where
+// it ends a line, else CR again.
+unsigned char ThirdLineEnd(CtrlZ ctrlZ) { return ctrlZ == CtrlZ::EndsLine ? 0x1A : '\r'; }
+
 // The position of the first line-end byte at or after `from`, or the size.
 // Looks at sixteen bytes at a time and goes byte by byte only in the last
 // sixteen.
 std::size_t FindLineEnd(std::string_view bytes, std::size_t from, CtrlZ ctrlZ) {
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t size = bytes.size();
-    const bool ctrlZEnds = ctrlZ == CtrlZ::EndsLine;
-    // Where Ctrl-Z does not end a line, the third comparison looks for CR again.
-    const unsigned char third = ctrlZEnds ? 0x1A : '\r';
+    const unsigned char third = ThirdLineEnd(ctrlZ);
     std::size_t i = from;
     for (; i + 16 <= size; i += 16) {
         Bytes16 chunk;
@@ -39,12 +46,58 @@ std::size_t FindLineEnd(std::string_view bytes, std::size_t from, CtrlZ ctrlZ) {
         if (high != 0)
             return i + 8 + static_cast<std::size_t>(__builtin_ctzll(high)) / 8;
     }
-    for (; i < size; ++i) {
-        const unsigned char c = data[i];
-        if (c == '\r' || c == '\n' || (c == 0x1A && ctrlZEnds))
+    for (; i < size; ++i)
+        if (IsLineEnd(data[i], ctrlZ))
             return i;
-    }
     return size;
+}
+
+// How many lines end in `size` bytes: every line-end byte ends one, but an LF
+// right after a CR (`before` is the byte before the first), since CR LF is one
+// line end. Looks at sixteen bytes at a time.
+std::size_t CountLineEnds(const unsigned char *data, std::size_t size, unsigned char before, CtrlZ ctrlZ) {
+    const unsigned char third = ThirdLineEnd(ctrlZ);
+    const auto endsOne = [ctrlZ](unsigned char c, unsigned char previous) {
+        return static_cast<std::size_t>(IsLineEnd(c, ctrlZ) && !(c == '\n' && previous == '\r'));
+    };
+    if (size == 0)
+        return 0;
+    std::size_t ends = endsOne(data[0], before);
+    std::size_t i = 1;
+    while (i + 16 <= size) {
+        // Each place counts up to 255 before the sum is taken.
+        Bytes16 counts{};
+        for (int round = 0; round < 255 && i + 16 <= size; ++round, i += 16) {
+            Bytes16 chunk, previous;
+            std::memcpy(&chunk, data + i, sizeof chunk);
+            std::memcpy(&previous, data + i - 1, sizeof previous);
+            const auto isEnd = (chunk == '\r') | (chunk == '\n') | (chunk == third);
+            const auto secondOfPair = (chunk == '\n') & (previous == '\r');
+            counts += reinterpret_cast<const Bytes16 &>(isEnd) & ~reinterpret_cast<const Bytes16 &>(secondOfPair) & 1;
+        }
+        for (int place = 0; place < 16; ++place)
+            ends += counts[place];
+    }
+    for (; i < size; ++i)
+        ends += endsOne(data[i], data[i - 1]);
+    return ends;
+}
+
+// Reads into `buffer` from `offset` on until it is full or the file ends: how
+// many bytes it got, or -1 when the file cannot be read.
+long ReadPiece(int fd, unsigned char *buffer, std::size_t size, std::size_t offset) {
+    std::size_t filled = 0;
+    while (filled < size) {
+        const ssize_t n = ::pread(fd, buffer + filled, size - filled, static_cast<off_t>(offset + filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        filled += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(filled);
 }
 
 // The position after the line end at `at`; CR LF is one line end.
@@ -90,6 +143,42 @@ LineTable SplitLines(LineTable lines, CtrlZ ctrlZ, std::size_t maxLines) {
 LineTable ReadAllLines(ReadBytes bytes, CtrlZ ctrlZ, std::size_t maxLines) {
     bytes.ReleaseUnused();
     return SplitLines(LineTable::OverBuffer(std::move(bytes)), ctrlZ, maxLines);
+}
+
+std::optional<LinesGlance> GlanceAtLines(int fd, std::size_t maxBytes, CtrlZ ctrlZ, std::size_t keep) {
+    constexpr std::size_t PieceSize = 64 << 10;
+    const std::unique_ptr<unsigned char[]> piece(new unsigned char[PieceSize]);
+    LinesGlance glance;
+    unsigned char last = 0;
+    for (;;) {
+        const long got = ReadPiece(fd, piece.get(), PieceSize, glance.bytes);
+        if (got < 0)
+            return std::nullopt;
+        const auto size = static_cast<std::size_t>(got);
+        if (glance.bytes == 0) {
+            // The lines wholly inside the first piece: up to its last line
+            // end, or all of it when it is the whole file.
+            glance.whole = size < PieceSize;
+            std::size_t through = size;
+            if (!glance.whole)
+                while (through > 0 && !IsLineEnd(piece[through - 1], ctrlZ))
+                    --through;
+            ReadBytes first(through);
+            std::memcpy(first.data(), piece.get(), through);
+            first.size = through;
+            glance.first = ReadAllLines(std::move(first), ctrlZ, glance.whole ? SIZE_MAX : keep);
+        }
+        glance.lines += CountLineEnds(piece.get(), size, last, ctrlZ);
+        glance.bytes += size;
+        if (size > 0)
+            last = piece[size - 1];
+        if (size < PieceSize || glance.bytes > maxBytes)
+            break;
+    }
+    // A last line without a line end counts as well.
+    if (glance.bytes > 0 && !IsLineEnd(last, ctrlZ))
+        ++glance.lines;
+    return glance;
 }
 
 std::string JoinLines(const LineTable &lines) {

@@ -36,6 +36,22 @@ private:
 // than `maxLines` + 1 of them; the table keeps `bytes` as its buffer.
 LineTable ReadAllLines(ReadBytes bytes, CtrlZ ctrlZ, std::size_t maxLines = SIZE_MAX);
 
+// What a first look through a file finds, reading it through one small buffer
+// instead of into memory of its size: how many lines ReadAllLines would find
+// in it (all of them, whatever `maxLines` says elsewhere), how many bytes it
+// holds (reading stops past `maxBytes`), and its first lines, those wholly
+// inside its first 64 KiB, up to `keep` + 1 of them. A file of at most 64 KiB
+// is read whole: `first` is then all of its lines.
+struct LinesGlance {
+    std::size_t lines = 0;
+    std::size_t bytes = 0;
+    bool whole = false;
+    LineTable first;
+};
+// Nothing when the file cannot be read. Reads from the file's start (its
+// position stays), as ReadOpenFile.
+std::optional<LinesGlance> GlanceAtLines(int fd, std::size_t maxBytes, CtrlZ ctrlZ, std::size_t keep);
+
 // Each line followed by CR LF, nothing else.
 std::string JoinLines(const LineTable &lines);
 

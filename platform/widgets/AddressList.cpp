@@ -219,6 +219,10 @@ int AddressList::SelectedIndex() const {
 
 void AddressList::SetLines(LineTable lines) { model_->SetLines(std::move(lines)); }
 
+void AddressList::SetLinesAhead(LinesAhead ahead) { model_->SetLinesAhead(std::move(ahead)); }
+
+void AddressList::TakeLinesAhead() { model_->TakeLinesAhead(); }
+
 void AddressList::Append(const ShortString &line) { model_->Append(line); }
 
 void AddressList::Delete(int row) { model_->Delete(row); }

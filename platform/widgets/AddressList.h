@@ -5,6 +5,7 @@
 // list of a million lines is as quick to show as one of ten.
 
 #include "platform/files/LineTable.h"
+#include "platform/files/LinesAhead.h"
 
 #include <QAbstractItemView>
 
@@ -29,6 +30,10 @@ public:
     int SelectedIndex() const;
 
     void SetLines(LineTable lines);
+    // Shows the count and the first lines of lines still being read; the rest
+    // is waited for when first needed or when TakeLinesAhead is called.
+    void SetLinesAhead(LinesAhead ahead);
+    void TakeLinesAhead();
     void Append(const ShortString &line);
     void Delete(int row);
     void Clear();

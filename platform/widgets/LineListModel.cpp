@@ -33,13 +33,24 @@ bool StartsWithFolded(std::string_view line, const std::u16string &wanted,
 } // namespace
 
 int LineListModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+    if (parent.isValid())
+        return 0;
+    return static_cast<int>(ahead_ ? ahead_->count : lines_.size());
 }
 
 QVariant LineListModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
         return QVariant();
-    return ToWidgetText(lines_[static_cast<std::size_t>(index.row())]);
+    const auto row = static_cast<std::size_t>(index.row());
+    if (ahead_ && row < ahead_->first.size())
+        return ToWidgetText(ahead_->first[row]);
+    TakeLinesAhead();
+    return row < lines_.size() ? ToWidgetText(lines_[row]) : QVariant();
+}
+
+const LineTable &LineListModel::Lines() const {
+    TakeLinesAhead();
+    return lines_;
 }
 
 QModelIndexList LineListModel::match(const QModelIndex &start, int role, const QVariant &value,
@@ -49,6 +60,7 @@ QModelIndexList LineListModel::match(const QModelIndex &start, int role, const Q
                            value.typeId() == QMetaType::QString && !start.parent().isValid();
     if (!typeAhead)
         return QAbstractListModel::match(start, role, value, hits, flags);
+    TakeLinesAhead();
     std::u16string wanted;
     for (const QChar character : value.toString())
         wanted.push_back(character.toCaseFolded().unicode());
@@ -73,11 +85,46 @@ QModelIndexList LineListModel::match(const QModelIndex &start, int role, const Q
 
 void LineListModel::SetLines(LineTable lines) {
     beginResetModel();
+    ahead_.reset();
     lines_ = std::move(lines);
     endResetModel();
 }
 
+void LineListModel::SetLinesAhead(LinesAhead ahead) {
+    if (!ahead.all) {
+        SetLines(std::move(ahead.first));
+        return;
+    }
+    beginResetModel();
+    ahead_ = std::move(ahead);
+    lines_ = LineTable();
+    endResetModel();
+}
+
+void LineListModel::TakeLinesAhead() const {
+    if (!ahead_)
+        return;
+    std::optional<LineTable> all = ahead_->all();
+    LineTable lines = all ? std::move(*all) : LineTable();
+    bool asAnnounced = lines.size() == ahead_->count;
+    for (std::size_t row = 0; asAnnounced && row < ahead_->first.size(); ++row)
+        asAnnounced = lines[row] == ahead_->first[row];
+    if (asAnnounced) {
+        ahead_.reset();
+        lines_ = std::move(lines);
+        return;
+    }
+    // The file was changed in place between the count and the reading: the
+    // views take in the lines read as a new list.
+    auto *self = const_cast<LineListModel *>(this);
+    self->beginResetModel();
+    ahead_.reset();
+    lines_ = std::move(lines);
+    self->endResetModel();
+}
+
 void LineListModel::Append(const ShortString &line) {
+    TakeLinesAhead();
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
     lines_.Append(line.bytes());
@@ -85,6 +132,7 @@ void LineListModel::Append(const ShortString &line) {
 }
 
 void LineListModel::Delete(int row) {
+    TakeLinesAhead();
     beginRemoveRows(QModelIndex(), row, row);
     lines_.Erase(static_cast<std::size_t>(row));
     endRemoveRows();

@@ -3,6 +3,7 @@
 // widget text only when the view draws it, so a large address book loads quickly.
 
 #include "platform/files/LineTable.h"
+#include "platform/files/LinesAhead.h"
 
 #include <QAbstractListModel>
 
@@ -19,11 +20,20 @@ public:
     QModelIndexList match(const QModelIndex &start, int role, const QVariant &value, int hits,
                           Qt::MatchFlags flags) const override;
 
-    const LineTable &Lines() const { return lines_; }
+    const LineTable &Lines() const;
     void SetLines(LineTable lines);
+    // Shows the count and the first lines at once; the rest is waited for
+    // when first needed, or when TakeLinesAhead says so.
+    void SetLinesAhead(LinesAhead ahead);
+    // Waits for lines still being read and takes them. Where they are not the
+    // ones announced, the views are told that the list changed.
+    void TakeLinesAhead() const;
     void Append(const ShortString &line);
     void Delete(int row);
 
 private:
-    LineTable lines_;
+    // Lines still being read, while they are; rows past its first lines wait
+    // for them.
+    mutable std::optional<LinesAhead> ahead_;
+    mutable LineTable lines_;
 };
