@@ -1,5 +1,8 @@
 #include "store/AddressBook.h"
 
+#include "platform/files/TextFile.h"
+#include "support/AddressBooks.h"
+#include "support/Bytes.h"
 #include "support/Lines.h"
 #include "support/TestDir.h"
 
@@ -9,7 +12,9 @@
 #include <functional>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(AddressBook, ReadsEntriesByTheAddressBookLineRules) {
     TestDir dir;
@@ -227,4 +232,99 @@ TEST(AddressBook, EntriesAboveTheBoundsAreNeverSavedAndTheRoomForOneMoreIsKnown)
         }
         EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"adressbuch"}) << c.name;
     }
+}
+
+namespace {
+
+// The entries that the two steps of the reading at start hand out, as the
+// windows take them.
+std::optional<LineTable> ReadInTwoSteps() {
+    AddressBookGlance glance = GlanceAtAddressBook();
+    if (glance.done)
+        return glance.entries;
+    return TakeGlancedBook(ReadGlancedBook(glance.file));
+}
+
+// Writes `bytes` over the file's old content, in the same file.
+void OverwriteInPlace(const char *name, const std::string &bytes) {
+    const int fd = ::open(name, O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+} // namespace
+
+TEST(AddressBook, TheTwoStepsAtStartHandOutWhatALoadDoes) {
+    TestDir dir;
+    const struct {
+        const char *name;
+        std::function<void()> make;
+    } cases[] = {
+        {"missing", [] {}},
+        {"empty", [] { TestDir::Write("adressbuch", ""); }},
+        {"small", [] { TestDir::Write("adressbuch", "0171 Anna\r\n0172 Bernd\x1A" "0173 Cara"); }},
+        {"larger than the glance's buffer", [] { TestDir::Write("adressbuch", NumberedBook(20000) + "0171 Ende"); }},
+        {"one entry above the entry bound",
+         [] { TestDir::Write("adressbuch", std::string(MaxAddressBookEntries + 1, '\n')); }},
+        {"one byte above the size bound",
+         [] { TestDir::Write("adressbuch", std::string(MaxAddressBookBytes + 1, 'x')); }},
+        {"a directory", [] { std::filesystem::create_directory("adressbuch"); }},
+    };
+    for (const auto &c : cases) {
+        std::filesystem::remove_all("adressbuch");
+        c.make();
+        const auto loaded = LoadAddressBook();
+        const bool loadFoundTooLarge = AddressBookWasTooLarge();
+        const auto stepped = ReadInTwoSteps();
+        ASSERT_EQ(stepped.has_value(), loaded.has_value()) << c.name;
+        if (loaded) {
+            EXPECT_EQ(Strings(*stepped), Strings(*loaded)) << c.name;
+        }
+        EXPECT_EQ(AddressBookWasTooLarge(), loadFoundTooLarge) << c.name;
+    }
+}
+
+TEST(AddressBook, TheGlanceCountsALargeBookAndKeepsItsFirstEntries) {
+    TestDir dir;
+    TestDir::Write("adressbuch", NumberedBook(20000));
+    Age("adressbuch");
+    AddressBookGlance glance = GlanceAtAddressBook();
+    ASSERT_FALSE(glance.done);
+    EXPECT_EQ(glance.count, 20000u);
+    ASSERT_GE(glance.first.size(), GlancedEntries);
+    const auto expected = Strings(ReadAllLines(BytesOf(NumberedBook(20000)), CtrlZ::EndsLine));
+    for (std::size_t i = 0; i < glance.first.size(); ++i)
+        EXPECT_EQ(glance.first[i], expected[i]) << i;
+
+    // Taken, the entries are kept: loading the unchanged file hands them out again.
+    const auto taken = TakeGlancedBook(ReadGlancedBook(glance.file));
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(Strings(*taken), expected);
+    const auto again = LoadAddressBook();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Buffer().data(), taken->Buffer().data());
+}
+
+TEST(AddressBook, ABookChangedInPlaceBetweenTheStepsIsReadAsItIsNow) {
+    TestDir dir;
+    TestDir::Write("adressbuch", NumberedBook(20000));
+    AddressBookGlance glance = GlanceAtAddressBook();
+    ASSERT_FALSE(glance.done);
+    OverwriteInPlace("adressbuch", "0171 Anna\r\n" + NumberedBook(19000));
+    const auto taken = TakeGlancedBook(ReadGlancedBook(glance.file));
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->size(), 19001u);
+    EXPECT_EQ((*taken)[0], "0171 Anna");
+}
+
+TEST(AddressBook, ABookThatGrewAboveTheBoundsBetweenTheStepsIsLoadedAnewAndFoundTooLarge) {
+    TestDir dir;
+    TestDir::Write("adressbuch", NumberedBook(20000));
+    AddressBookGlance glance = GlanceAtAddressBook();
+    ASSERT_FALSE(glance.done);
+    EXPECT_FALSE(AddressBookWasTooLarge());
+    OverwriteInPlace("adressbuch", std::string(MaxAddressBookBytes + 1, 'x'));
+    EXPECT_FALSE(TakeGlancedBook(ReadGlancedBook(glance.file)).has_value());
+    EXPECT_TRUE(AddressBookWasTooLarge());
 }

@@ -14,7 +14,10 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -202,4 +205,93 @@ TEST_F(AddressListTest, AScreenReaderFindsNoEntryOutsideTheList) {
     QAccessibleInterface *first = view->childAt(topLeft.x() + 5, topLeft.y() + 2);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->text(QAccessible::Name), ToWidgetText(list->Line(list->RowAt(2))));
+}
+
+TEST_F(AddressListTest, ABookLargerThanTheFirstLookAnswersTheFirstKeysAsAWholeBook) {
+    // Read in two steps at start: first counted, then whole.
+    const int count = 20000;
+    StartProgram(SendNowConfig, NumberedBook(count));
+    AddressList *list = Form1->ListBox1;
+    ASSERT_EQ(list->Count(), count);
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("0171100000 Name0"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(Current(list), count - 1);
+    EXPECT_TRUE(CurrentInSight(list));
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(list, QStringLiteral("0171112345"));
+    EXPECT_EQ(Current(list), 12345);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(Recipient, ShortString("0171112345 Name12345"));
+
+    // The address book shows the same reading, sharing its bytes.
+    Form1->MenuItem2->trigger();
+    ASSERT_EQ(Form6->ListBox1->Count(), count);
+    EXPECT_EQ(Form6->ListBox1->Lines().Buffer().data(), list->Lines().Buffer().data());
+    EXPECT_EQ(Lines(Form6->ListBox1), Lines(list));
+}
+
+TEST_F(AddressListTest, LinesStillBeingReadAreWaitedForOnlyPastTheFirstRows) {
+    AddressList list(nullptr, 16);
+    list.resize(300, 100);
+    LineTable all;
+    for (int row = 0; row < 500; ++row)
+        all.Append("0171 Name" + std::to_string(row));
+    int waits = 0;
+    list.SetLinesAhead(LinesAhead{500, {"0171 Name0", "0171 Name1", "0171 Name2", "0171 Name3", "0171 Name4",
+                                        "0171 Name5", "0171 Name6", "0171 Name7"},
+                                  [&] {
+                                      ++waits;
+                                      return std::optional<LineTable>(all);
+                                  }});
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.repaint();
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(list.Count(), 500);
+    EXPECT_EQ(list.verticalScrollBar()->maximum(), 500 * 16 - list.viewport()->height());
+
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_End);
+    EXPECT_EQ(Current(&list), 499);
+    list.repaint();
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(list.Line(499), ShortString("0171 Name499"));
+    list.TakeLinesAhead();
+    EXPECT_EQ(waits, 1);
+}
+
+TEST_F(AddressListTest, LinesReadOtherThanAnnouncedAreShownAsANewList) {
+    // The file was changed in place between the count and the whole reading.
+    const struct {
+        const char *name;
+        std::optional<LineTable> all;
+        std::vector<std::string> shown;
+        int resets;
+    } cases[] = {
+        {"as announced", LineTable{"a", "b", "c", "d"}, {"a", "b", "c", "d"}, 0},
+        {"fewer lines", LineTable{"a", "b"}, {"a", "b"}, 1},
+        {"other first lines", LineTable{"a", "x", "c", "d"}, {"a", "x", "c", "d"}, 1},
+        {"more lines", LineTable{"a", "b", "c", "d", "e"}, {"a", "b", "c", "d", "e"}, 1},
+        {"nothing read", std::nullopt, {}, 1},
+    };
+    for (const auto &c : cases) {
+        // Two rows in sight, the announced ones.
+        AddressList list(nullptr, 16);
+        list.resize(300, 34);
+        list.SetLinesAhead(LinesAhead{4, {"a", "b"}, [&c] { return c.all; }});
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list)) << c.name;
+        list.setCurrentIndex(list.model()->index(1, 0));
+        int resets = 0;
+        QObject::connect(list.model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+        list.TakeLinesAhead();
+        EXPECT_EQ(resets, c.resets) << c.name;
+        EXPECT_EQ(Lines(&list), c.shown) << c.name;
+        EXPECT_EQ(list.Count(), static_cast<int>(c.shown.size())) << c.name;
+        EXPECT_EQ(list.verticalScrollBar()->maximum(),
+                  std::max(0, static_cast<int>(c.shown.size()) * 16 - list.viewport()->height()))
+            << c.name;
+        list.repaint();
+    }
 }
