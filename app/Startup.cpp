@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
+#include "app/BookAtStart.h"
 #include "app/SharedState.h"
+#include "app/SideThread.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
@@ -9,7 +11,6 @@
 #include "forms/Unit6.h"
 #include "platform/widgets/AddressList.h"
 #include "platform/widgets/AfterFirstPaint.h"
-#include "store/AddressBook.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -21,132 +22,48 @@
 #include <chrono>
 #include <clocale>
 #include <future>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <system_error>
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
+// The reading of the address book that the windows took.
+std::optional<BookAtStart> book;
+
+// How often the build-up looks whether the whole address book is read.
+constexpr std::chrono::milliseconds BookPoll(10);
+
 // Builds the secondary windows that are not built yet, one per turn of the
-// event loop, so that a key or click in between is answered at once.
+// event loop, so that a key or click in between is answered at once. The
+// address-book window, and the main window's list, take the whole address
+// book once it is read, so that they do not wait for it.
 void BuildNextWindow() {
     const auto later = [] { QTimer::singleShot(0, Form1, &BuildNextWindow); };
-    Form1->ListBox1->TakeLinesAhead();
-    if (!Form2.IsBuilt())
+    if (!Form2.IsBuilt()) {
         Form2.Get();
-    else if (!Form3.IsBuilt())
+    } else if (!Form3.IsBuilt()) {
         Form3.Get();
-    else if (!Form4.IsBuilt())
+    } else if (!Form4.IsBuilt()) {
         Form4.Get();
-    else if (!Form5.IsBuilt())
+    } else if (!Form5.IsBuilt()) {
         Form5.Get();
-    else if (!Form6.IsBuilt())
-        Form6.Get();
-    else
+    } else if (!book->WholeIsRead()) {
+        QTimer::singleShot(BookPoll, Form1, &BuildNextWindow);
         return;
-    later();
-}
-
-// How far a side thread's priority is lowered (Linux keeps a nice value per
-// thread): enough that where cores are few the main thread, which the first
-// frame waits for, and the display server run first, but not to the least.
-// The main thread waits for these threads' work (the address book, the font
-// database, the dynamic linker's lock while plug-ins load), and on a busy
-// machine a thread at the least priority gets next to no time: the window
-// then took seconds to appear instead of half a second.
-constexpr int SideThreadNice = 5;
-
-// Lowers the calling thread's priority to SideThreadNice. Where it cannot be
-// lowered the thread runs as it is.
-void GiveWay() {
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), SideThreadNice);
-}
-
-// Runs `work` on a thread of its own at a lower priority, or, where no thread
-// can be started, when its result is asked for.
-template <typename Work> auto Beside(Work work) {
-    try {
-        return std::async(std::launch::async, [work] {
-            GiveWay();
-            return work();
-        });
-    } catch (const std::system_error &) {
-        return std::async(std::launch::deferred, work);
+    } else {
+        Form1->ListBox1->TakeLinesAhead();
+        if (Form6.IsBuilt())
+            return;
+        Form6.Get();
     }
+    later();
 }
 
 // Loads, for the whole process, the image plug-ins, which Qt looks through for
 // the menu bar's standard icon when the main window builds its menu.
 void LoadImagePlugins() { QImageReader::supportedImageFormats(); }
 
-// The whole address book of the reading at start, taken on the main thread
-// once and then handed out again, to the main window's list and to the
-// address-book window.
-class WholeBook {
-public:
-    explicit WholeBook(std::future<GlancedBook> read) : read_(std::move(read)) {}
-    std::optional<LineTable> Get() {
-        if (read_.valid())
-            entries_ = TakeGlancedBook(read_.get());
-        return entries_;
-    }
-
-private:
-    std::future<GlancedBook> read_;
-    std::optional<LineTable> entries_;
-};
-
-// The reading of `adressbuch` at start, its two steps on one side thread: the
-// first step's glance as soon as it is there, then the whole book.
-struct BookReading {
-    std::future<AddressBookGlance> glance;
-    std::future<GlancedBook> whole;
-};
-
-// Starts the reading. `glanced` is called on the reading thread once the
-// first step is done, however it ended.
-BookReading ReadBookBeside(std::function<void()> glanced) {
-    auto promise = std::make_shared<std::promise<AddressBookGlance>>();
-    BookReading reading;
-    reading.glance = promise->get_future();
-    reading.whole = Beside([promise, glanced = std::move(glanced)] {
-        struct Done {
-            std::function<void()> glanced;
-            ~Done() {
-                if (glanced)
-                    glanced();
-            }
-        } done{glanced};
-        AddressBookGlance glance = GlanceAtAddressBook();
-        const FileDescriptor file = std::move(glance.file);
-        promise->set_value(std::move(glance));
-        return file ? ReadGlancedBook(file) : GlancedBook{};
-    });
-    return reading;
-}
-
-// The main window's view of the reading: the count and first entries at once,
-// the whole book when asked for. The address-book window is handed the same.
-LinesAhead TakeBookReading(BookReading reading) {
-    // Where no thread could be started, both steps run now.
-    if (reading.whole.wait_for(std::chrono::seconds(0)) == std::future_status::deferred)
-        reading.whole.wait();
-    AddressBookGlance glance = reading.glance.get();
-    if (glance.done) {
-        TForm6::ReadAddressBook([entries = glance.entries] { return entries; });
-        LineTable entries = glance.entries ? std::move(*glance.entries) : LineTable();
-        const std::size_t count = entries.size();
-        return LinesAhead{count, std::move(entries), nullptr};
-    }
-    const auto whole = std::make_shared<WholeBook>(std::move(reading.whole));
-    const auto all = [whole] { return whole->Get(); };
-    TForm6::ReadAddressBook(all);
-    return LinesAhead{glance.count, std::move(glance.first), all};
-}
-
 // Begun by BeginStartUp and taken by CreateWindows.
-std::optional<BookReading> earlyBook;
+std::optional<BookAtStart> earlyBook;
 std::future<void> fonts;
 // Kept by fontconfig's thread once Qt's font database is filled, which is all
 // of that thread's work that a window waits for.
@@ -186,7 +103,7 @@ void BeginStartUp() {
         fonts = {};
         fontDatabase = {};
     }
-    earlyBook = ReadBookBeside([] { bookGlanced.set_value(); });
+    earlyBook.emplace([] { bookGlanced.set_value(); });
     qAddPreRoutine([] { applicationConnected.set_value(); });
 }
 
@@ -201,15 +118,21 @@ void CreateWindows() {
     // handler waits for the first step of that reading before it reads
     // `config`, so the files are read in the same order as ever, and nothing
     // else touches the store meanwhile. The second step, the whole book,
-    // touches nothing of the store; the windows wait for it when they first
-    // need more than the first entries, and right after the first frame.
-    BookReading book = earlyBook ? std::move(*earlyBook) : ReadBookBeside(nullptr);
+    // touches nothing of the store; it begins once the main window's first
+    // frame is out, or when a window needs more than the first entries.
+    if (earlyBook)
+        book.emplace(std::move(*earlyBook));
+    else
+        book.emplace(nullptr);
     earlyBook.reset();
-    Form1 = new TForm1([&book] { return TakeBookReading(std::move(book)); });
+    Form1 = new TForm1([] { return book->Take(); });
     TForm5::KeepStartSettings();
     // The windows are built once the main window's first frame is out, so
     // that opening one later costs what it always did.
-    AfterFirstPaint(Form1, &BuildNextWindow);
+    AfterFirstPaint(Form1, [] {
+        book->ReadWhole();
+        BuildNextWindow();
+    });
 }
 
 void DestroyWindows() {
@@ -226,4 +149,5 @@ void DestroyWindows() {
     TForm6::ForgetAddressBook();
     delete Form1;
     Form1 = nullptr;
+    book.reset();
 }

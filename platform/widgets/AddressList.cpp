@@ -197,7 +197,7 @@ void AddressList::keyPressEvent(QKeyEvent *event) {
 
 void AddressList::focusInEvent(QFocusEvent *event) {
     QAbstractItemView::focusInEvent(event);
-    if (event->reason() != Qt::MouseFocusReason && SelectedIndex() < 0 && Count() > 0) {
+    if (event->reason() != Qt::MouseFocusReason && !selectionModel()->hasSelection() && Count() > 0) {
         const QModelIndex current = currentIndex().isValid() ? currentIndex() : model_->index(0, 0);
         selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
     }
@@ -213,6 +213,10 @@ ShortString AddressList::Line(int row) const { return model_->Lines().Line(stati
 const LineTable &AddressList::Lines() const { return model_->Lines(); }
 
 int AddressList::SelectedIndex() const {
+    // Lines still being read are taken first, so that the row found is one of
+    // them; lines that differ from those announced start a new list, without
+    // a selection.
+    model_->TakeLinesAhead();
     const QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }

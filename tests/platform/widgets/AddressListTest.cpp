@@ -283,9 +283,12 @@ TEST_F(AddressListTest, LinesReadOtherThanAnnouncedAreShownAsANewList) {
         list.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&list)) << c.name;
         list.setCurrentIndex(list.model()->index(1, 0));
+        ASSERT_TRUE(list.selectionModel()->isRowSelected(1, QModelIndex())) << c.name;
         int resets = 0;
         QObject::connect(list.model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
-        list.TakeLinesAhead();
+        // What the list changed to when the selection is asked for, the
+        // selection with it.
+        EXPECT_EQ(list.SelectedIndex(), c.resets ? -1 : 1) << c.name;
         EXPECT_EQ(resets, c.resets) << c.name;
         EXPECT_EQ(Lines(&list), c.shown) << c.name;
         EXPECT_EQ(list.Count(), static_cast<int>(c.shown.size())) << c.name;
