@@ -1,6 +1,8 @@
 #include "app/BookAtStart.h"
 
+#include "app/SharedState.h"
 #include "app/SideThread.h"
+#include "forms/Unit1.h"
 #include "forms/Unit6.h"
 #include "store/AddressBook.h"
 
@@ -25,8 +27,12 @@ struct BookAtStart::Reading {
     }
     std::optional<LineTable> Whole() {
         Go(true);
-        if (whole.valid())
+        if (whole.valid()) {
             entries = TakeGlancedBook(whole.get());
+            // Grown above the bounds since it was counted: found so only now.
+            if (!entries && AddressBookWasTooLarge())
+                Form1->ShowAddressBookTooLarge();
+        }
         return entries;
     }
     ~Reading() { Go(false); }

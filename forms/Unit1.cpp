@@ -165,13 +165,16 @@ void TForm1::Form1OnCreate(const std::function<LinesAhead()> &readAddressBook) {
     Randomize();
     ListBox1->SetLinesAhead(readAddressBook());
     const bool tooLarge = AddressBookWasTooLarge();
-    if (tooLarge) {
-        SetStatus(AddressBookTooLargeText());
-        LogFailure(AddressBookTooLargeText());
-    }
+    if (tooLarge)
+        ShowAddressBookTooLarge();
     if (!LoadConfig())
         SetStatus(QString::fromUtf8(" Einstellungen prüfen !") +
                   (tooLarge ? QStringLiteral(" / ") + AddressBookTooLargeText() : QString()));
+}
+
+void TForm1::ShowAddressBookTooLarge() {
+    SetStatus(AddressBookTooLargeText());
+    LogFailure(AddressBookTooLargeText());
 }
 
 void TForm1::Edit1OnChange() {

@@ -61,6 +61,9 @@ public:
     bool RefuseOverlongMessage(QWidget *window);
     // The status line: the outcome of the last action.
     void SetStatus(const QString &text);
+    // `adressbuch` found above the size bounds: said in the status line and
+    // logged.
+    void ShowAddressBookTooLarge();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -15,6 +15,8 @@
 #include "platform/widgets/AddressList.h"
 #include "platform/widgets/StatusLine.h"
 #include "platform/widgets/TextField.h"
+#include "store/AddressBook.h"
+#include "support/AddressBooks.h"
 #include "support/AppFixture.h"
 #include "support/SharedStateReset.h"
 
@@ -96,6 +98,42 @@ TEST_F(WindowsOnFirstUseTest, AnAddressBookOpenedBeforeItWasBuiltWorksOnTheFileA
     EXPECT_EQ(Lines(Form6->ListBox1),
               (std::vector<std::string>{"0172999 Anna Berg", "0173888 Bernd", "0174777 Clara"}));
     EXPECT_EQ(TestDir::Read("adressbuch"), TwoEntries + "0174777 Clara\r\n");
+}
+
+TEST_F(WindowsOnFirstUseTest, ALargeBookWrittenOverInPlaceBeforeItWasReadWholeIsShownAsItIsThen) {
+    // Larger than the first look takes in: its entries are counted at start
+    // and read whole only after the first frame or when needed.
+    StartWithoutEvents(SendNowConfig, NumberedBook(5000));
+    ASSERT_EQ(Form1->ListBox1->Count(), 5000);
+    // Written anew into the same file, as an editor may do, before any event.
+    TestDir::Write("adressbuch", "0171 Anna\r\n" + NumberedBook(3000));
+    // The last row, brought into sight by End, is one the first look did not
+    // take in: the whole book is read to draw it, and the list starts anew.
+    AddressList *list = Form1->ListBox1;
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->Count() == 3001; }));
+    EXPECT_EQ(Lines(list).front(), "0171 Anna");
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(Recipient, ShortString("0171102999 Name2999"));
+    EXPECT_EQ(Status(), QString());
+    Form1->MenuItem2->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form6; }));
+    EXPECT_EQ(Lines(Form6->ListBox1), Lines(Form1->ListBox1));
+}
+
+TEST_F(WindowsOnFirstUseTest, ALargeBookThatGrewAboveTheBoundsBeforeItWasReadWholeIsReportedTooLarge) {
+    StartWithoutEvents(SendNowConfig, NumberedBook(5000));
+    ASSERT_EQ(Status(), QString());
+    TestDir::Write("adressbuch", std::string(MaxAddressBookBytes + 1, 'x'));
+    Form1->ListBox1->setFocus();
+    QTest::keyClick(Form1->ListBox1, Qt::Key_End);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form1->ListBox1->Count() == 0; }));
+    EXPECT_EQ(Status(), QString::fromUtf8("Adressbuch zu groß"));
+    Form1->MenuItem2->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form6; }));
+    EXPECT_EQ(Form6->ListBox1->Count(), 0);
 }
 
 TEST_F(WindowsOnFirstUseTest, TheSendTimeDialogBuiltByTheFirstSendAnswersItsAltLetters) {
