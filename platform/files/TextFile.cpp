@@ -71,9 +71,10 @@ std::size_t CountLineEnds(const unsigned char *data, std::size_t size, unsigned 
             Bytes16 chunk, previous;
             std::memcpy(&chunk, data + i, sizeof chunk);
             std::memcpy(&previous, data + i - 1, sizeof previous);
-            const auto isEnd = (chunk == '\r') | (chunk == '\n') | (chunk == third);
-            const auto secondOfPair = (chunk == '\n') & (previous == '\r');
-            counts += reinterpret_cast<const Bytes16 &>(isEnd) & ~reinterpret_cast<const Bytes16 &>(secondOfPair) & 1;
+            // All bits set in each place where it holds, none elsewhere.
+            const auto isEnd = Bytes16((chunk == '\r') | (chunk == '\n') | (chunk == third));
+            const auto secondOfPair = Bytes16((chunk == '\n') & (previous == '\r'));
+            counts += isEnd & ~secondOfPair & 1;
         }
         for (int place = 0; place < 16; ++place)
             ends += counts[place];
