@@ -5,8 +5,26 @@
 #include <cstring>
 #include <utility>
 
-ReadBytes::ReadBytes(std::size_t capacity)
-    : data_(static_cast<char *>(AllocateBlock(capacity))), capacity_(capacity) {}
+namespace {
+
+char *Allocate(std::size_t capacity) {
+    if (capacity < HugePagesFrom)
+        return static_cast<char *>(::operator new(capacity > 0 ? capacity : 1));
+    return static_cast<char *>(AllocateBlock(capacity));
+}
+
+void Free(char *data, std::size_t capacity) noexcept {
+    if (!data)
+        return;
+    if (capacity < HugePagesFrom)
+        ::operator delete(data);
+    else
+        FreeBlock(data, capacity);
+}
+
+} // namespace
+
+ReadBytes::ReadBytes(std::size_t capacity) : data_(Allocate(capacity)), capacity_(capacity) {}
 
 ReadBytes::ReadBytes(ReadBytes &&other) noexcept
     : size(std::exchange(other.size, 0)), data_(std::exchange(other.data_, nullptr)),
@@ -14,7 +32,7 @@ ReadBytes::ReadBytes(ReadBytes &&other) noexcept
 
 ReadBytes &ReadBytes::operator=(ReadBytes &&other) noexcept {
     if (this != &other) {
-        FreeBlock(data_, capacity_);
+        Free(data_, capacity_);
         size = std::exchange(other.size, 0);
         data_ = std::exchange(other.data_, nullptr);
         capacity_ = std::exchange(other.capacity_, 0);
@@ -22,9 +40,12 @@ ReadBytes &ReadBytes::operator=(ReadBytes &&other) noexcept {
     return *this;
 }
 
-ReadBytes::~ReadBytes() { FreeBlock(data_, capacity_); }
+ReadBytes::~ReadBytes() { Free(data_, capacity_); }
 
-void ReadBytes::ReleaseUnused() noexcept { ::ReleaseUnused(data_, capacity_, size); }
+void ReadBytes::ReleaseUnused() noexcept {
+    if (capacity_ >= HugePagesFrom)
+        ::ReleaseUnused(data_, capacity_, size);
+}
 
 ReadBytes ReadBytes::Grown(std::size_t capacity) const {
     ReadBytes larger(capacity);

@@ -1,8 +1,15 @@
 #pragma once
-// Memory for the bytes of a file, not filled before the read; a large buffer
-// is a block in huge pages (LargeBlocks.h).
+// Memory for the bytes of a file, not filled before the read. A buffer of
+// HugePagesFrom bytes or more is a block in huge pages (LargeBlocks.h); a
+// smaller one comes from the heap, in small pages: on the virtual machine we
+// measured on, reading memory in huge pages now and then stalls for some 2 ms,
+// as long as a whole search through an address book of a few MiB, while
+// faulting in its small pages costs a few milliseconds once, when the book is
+// read after the main window's first frame.
 
 #include <cstddef>
+
+constexpr std::size_t HugePagesFrom = std::size_t{8} << 20;
 
 class ReadBytes {
 public:

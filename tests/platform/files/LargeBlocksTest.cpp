@@ -1,4 +1,5 @@
 #include "platform/files/LargeBlocks.h"
+#include "platform/files/ReadBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -151,4 +152,23 @@ TEST(LargeBlocks, AVectorKeepsItsValuesAsItGrowsPastTheHugePageSize) {
 TEST(LargeBlocks, ASizeBeyondAnyMemoryIsRefused) {
     EXPECT_THROW(AllocateBlock(SIZE_MAX - 1), std::bad_alloc);
     EXPECT_THROW(AllocateBlock(SIZE_MAX / 2), std::bad_alloc);
+}
+
+TEST(LargeBlocks, FileBuffersOfAFewMebibytesAreInSmallPagesAndLargerOnesInHugePages) {
+    const struct {
+        std::size_t bytes;
+        bool huge;
+    } cases[] = {{3 * HugePage / 2, false}, {HugePagesFrom - 1, false}, {HugePagesFrom, true}, {20 * HugePage, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        ReadBytes buffer(c.bytes);
+        std::memset(buffer.data(), 0x33, c.bytes);
+        buffer.size = c.bytes / 2;
+        buffer.ReleaseUnused();
+        const auto mapping = MappingAt(buffer.data());
+        ASSERT_TRUE(mapping.has_value());
+        EXPECT_EQ(AskedForHugePages(*mapping), c.huge) << mapping->flags;
+        EXPECT_EQ(buffer.data()[0], 0x33);
+        EXPECT_EQ(buffer.data()[buffer.size - 1], 0x33);
+    }
 }
