@@ -2,8 +2,8 @@
 // `adressbuch` read at start in two steps on a side thread (see
 // GlanceAtAddressBook): first its entries counted and the first of them kept,
 // which the main window shows in its first frame; then the whole book, only
-// once ReadWhole lets it begin, so that it does not run beside the work
-// before that frame.
+// once ReadWhole lets it begin or a window needs it, so that it does not run
+// beside the work before that frame.
 
 #include "platform/files/LinesAhead.h"
 

@@ -4,8 +4,8 @@
 // window, and then reads `config`), then the settings window's view of the
 // settings. `adressbuch` is read in two steps: its entries counted and the
 // first of them kept, which the main window waits for and shows, then the
-// whole book, which a window waits for when it first needs more than those
-// entries, and the main window right after its first frame. The address-book
+// whole book, read once the main window's first frame is out; a window waits
+// for it only when it needs more than those entries before. The address-book
 // window takes the same reading. The About, help, send-time, settings and
 // address-book windows are built hidden, each create handler running once,
 // after the main window's first frame or when first used, whichever comes
