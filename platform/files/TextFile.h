@@ -38,10 +38,10 @@ LineTable ReadAllLines(ReadBytes bytes, CtrlZ ctrlZ, std::size_t maxLines = SIZE
 
 // What a first look through a file finds, reading it through one small buffer
 // instead of into memory of its size: how many lines ReadAllLines would find
-// in it (all of them, whatever `maxLines` says elsewhere), how many bytes it
-// holds (reading stops past `maxBytes`), and its first lines, those wholly
-// inside its first 64 KiB, up to `keep` + 1 of them. A file of at most 64 KiB
-// is read whole: `first` is then all of its lines.
+// in it without a limit, how many bytes it holds (reading stops past
+// `maxBytes`), and its first lines, those wholly inside its first 64 KiB, up
+// to `keep` + 1 of them. A file shorter than 64 KiB is read whole: `whole`
+// then holds, and `first` is all of its lines.
 struct LinesGlance {
     std::size_t lines = 0;
     std::size_t bytes = 0;
