@@ -14,8 +14,6 @@ char *Allocate(std::size_t capacity) {
 }
 
 void Free(char *data, std::size_t capacity) noexcept {
-    if (!data)
-        return;
     if (capacity < HugePagesFrom)
         ::operator delete(data);
     else

@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 TEST(AddressBook, ReadsEntriesByTheAddressBookLineRules) {
     TestDir dir;
@@ -245,14 +244,6 @@ std::optional<LineTable> ReadInTwoSteps() {
     return TakeGlancedBook(ReadGlancedBook(glance.file));
 }
 
-// Writes `bytes` over the file's old content, in the same file.
-void OverwriteInPlace(const char *name, const std::string &bytes) {
-    const int fd = ::open(name, O_WRONLY | O_TRUNC | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    ::close(fd);
-}
-
 } // namespace
 
 TEST(AddressBook, TheTwoStepsAtStartHandOutWhatALoadDoes) {
@@ -311,7 +302,9 @@ TEST(AddressBook, ABookChangedInPlaceBetweenTheStepsIsReadAsItIsNow) {
     TestDir::Write("adressbuch", NumberedBook(20000));
     AddressBookGlance glance = GlanceAtAddressBook();
     ASSERT_FALSE(glance.done);
-    OverwriteInPlace("adressbuch", "0171 Anna\r\n" + NumberedBook(19000));
+    // Written anew in place, as an editor may: the same file, which the first
+    // step holds open.
+    TestDir::Write("adressbuch", "0171 Anna\r\n" + NumberedBook(19000));
     const auto taken = TakeGlancedBook(ReadGlancedBook(glance.file));
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->size(), 19001u);
@@ -324,7 +317,7 @@ TEST(AddressBook, ABookThatGrewAboveTheBoundsBetweenTheStepsIsLoadedAnewAndFound
     AddressBookGlance glance = GlanceAtAddressBook();
     ASSERT_FALSE(glance.done);
     EXPECT_FALSE(AddressBookWasTooLarge());
-    OverwriteInPlace("adressbuch", std::string(MaxAddressBookBytes + 1, 'x'));
+    TestDir::Write("adressbuch", std::string(MaxAddressBookBytes + 1, 'x'));
     EXPECT_FALSE(TakeGlancedBook(ReadGlancedBook(glance.file)).has_value());
     EXPECT_TRUE(AddressBookWasTooLarge());
 }
