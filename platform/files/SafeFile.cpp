@@ -2,6 +2,7 @@
 
 #include "platform/files/ClaimedPublish.h"
 #include "platform/files/KeepMetadata.h"
+#include "platform/files/RemoveBeside.h"
 #include "platform/files/ScratchNames.h"
 #include "platform/files/StaleFiles.h"
 
@@ -119,7 +120,13 @@ bool MayReplace(const std::string &path, const struct stat &info) {
 
 } // namespace
 
-StagedFile::~StagedFile() { Discard(); }
+// What still stands at the temporary name is no longer needed: after an
+// exchange, the file that stood at the final name, as large as the new one.
+// The caller goes on while it is freed.
+StagedFile::~StagedFile() {
+    if (!tempPath_.empty())
+        RemoveFreeingBeside(tempPath_);
+}
 
 FileError StagedFile::Write(const std::string &dir, std::string_view bytes,
                             const std::string &like) {

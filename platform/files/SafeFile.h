@@ -17,7 +17,8 @@
 using Content = std::function<bool(const std::function<bool(std::string_view)> &write)>;
 
 // A file written in full under a temporary name (ScratchNames.h). Removed again
-// unless it got its final name.
+// unless it got its final name; when the object goes, without waiting for the
+// file's blocks to be freed (RemoveBeside.h).
 class StagedFile {
 public:
     StagedFile() = default;

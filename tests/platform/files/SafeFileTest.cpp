@@ -256,3 +256,62 @@ TEST(SafeFile, AFileThatWouldChangeItsOwnerIsNotReplaced) {
     EXPECT_EQ(info.st_gid, 4444u);
     EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"data"});
 }
+
+namespace {
+
+// How many of this process's open handles lead to the file `info` describes.
+int HandlesOn(const struct stat &info) {
+    int count = 0;
+    for (const auto &entry : fs::directory_iterator("/proc/self/fd")) {
+        struct stat open;
+        if (::stat(entry.path().c_str(), &open) == 0 && open.st_dev == info.st_dev && open.st_ino == info.st_ino)
+            ++count;
+    }
+    return count;
+}
+
+// Whether no handle of this process leads to `info`'s file within five seconds.
+bool LetGo(const struct stat &info) {
+    for (int tries = 0; tries < 500; ++tries) {
+        if (HandlesOn(info) == 0)
+            return true;
+        ::usleep(10000);
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(SafeFile, WhatAnExchangeHandedOverLosesItsNameAtOnceAndIsLetGo) {
+    const struct {
+        const char *name;
+        bool link;
+    } cases[] = {{"a large file", false}, {"a symbolic link, whose target stays", true}};
+    for (const auto &c : cases) {
+        TestDir dir;
+        TestDir::Write("target", std::string(4 << 20, 'x'));
+        if (c.link)
+            ASSERT_EQ(::symlink("target", "data"), 0) << c.name;
+        else
+            ASSERT_EQ(::rename("target", "data"), 0) << c.name;
+        struct stat old;
+        ASSERT_EQ(::lstat("data", &old), 0) << c.name;
+        {
+            StagedFile staged;
+            ASSERT_EQ(staged.Write("", "new"), FileError::None) << c.name;
+            ASSERT_EQ(staged.Exchange("data"), FileError::None) << c.name;
+            ASSERT_FALSE(staged.Path().empty()) << c.name << ": this file system cannot swap";
+            struct stat handedOver;
+            ASSERT_EQ(::lstat(staged.Path().c_str(), &handedOver), 0) << c.name;
+            EXPECT_EQ(handedOver.st_ino, old.st_ino) << c.name;
+        }
+        EXPECT_EQ(TestDir::Entries(), c.link ? (std::vector<std::string>{"data", "target"})
+                                              : std::vector<std::string>{"data"})
+            << c.name;
+        EXPECT_EQ(TestDir::Read("data"), "new") << c.name;
+        if (c.link) {
+            EXPECT_EQ(TestDir::Read("target"), std::string(4 << 20, 'x')) << c.name;
+        }
+        EXPECT_TRUE(LetGo(old)) << c.name << ": a handle on the old file stays open";
+    }
+}
