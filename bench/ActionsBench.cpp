@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QStringListModel>
 #include <QTableView>
 #include <QTest>
@@ -45,17 +46,34 @@ std::string ReadAll(const char *name) {
     return content.str();
 }
 
-// The plain way to save: write, flush, rename.
+// The plain way to save, as a QSaveFile does: a temporary file, written,
+// flushed and renamed over the file that stood there.
 void PlainSave(const std::string &bytes) {
-    const int fd = ::open("plain.tmp", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-        ::fsync(fd) != 0 || ::close(fd) != 0 || ::rename("plain.tmp", "plain") != 0)
-        std::perror("plain save");
+    QSaveFile file(QStringLiteral("plain"));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+        !file.commit())
+        std::fprintf(stderr, "plain save: %s\n", qPrintable(file.errorString()));
+}
+
+// Flushes what earlier steps left unwritten on the current directory's file
+// system (the copies of the address book, the other save), so that a timed
+// save's flush pays for its own bytes only: the first flush after others
+// wrote pays for theirs too, two to three milliseconds here.
+void Settle() {
+    const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::syncfs(fd) != 0)
+        std::perror("settle");
+    if (fd >= 0)
+        ::close(fd);
 }
 
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // The plain save replaces a file as the program's save does: a copy of the
+    // address book, made as freshly as the address book itself.
+    std::ofstream("plain", std::ios::binary) << ReadAll("adressbuch");
     QApplication application(argc, argv);
     CreateWindows();
     Form1->show();
@@ -96,9 +114,11 @@ int main(int argc, char *argv[]) {
     Report("delete", remove, Milliseconds([&] { lines.erase(lines.begin()); }));
 
     std::string bytes;
-    const double save = Milliseconds([] { Form6->Button1->click(); });
     for (const std::string &line : lines)
         bytes += line + "\r\n";
+    Settle();
+    const double save = Milliseconds([] { Form6->Button1->click(); });
+    Settle();
     Report("save", save, Milliseconds([&] { PlainSave(bytes); }));
     ::unlink("plain");
 
