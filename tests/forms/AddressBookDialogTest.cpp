@@ -222,12 +222,15 @@ TEST_F(AddressBookDialogTest, ASettledFileUnchangedSinceTheStartGetsExactlyTheDi
         TestDir::Write("adressbuch", c.file);
         ASSERT_TRUE(TestDir::DateBack("adressbuch", 3600));
         StartProgram(SendNowConfig, std::nullopt);
+        const auto names = TestDir::Entries();
         Form1->MenuItem2->trigger();
         SelectEntry(Form6->ListBox1, c.deleted);
         Click(Form6->BitBtn2);
         Add(QStringLiteral("0175"), QStringLiteral("Dora"));
         Click(Form6->Button1);
         EXPECT_EQ(TestDir::Read("adressbuch"), c.saved) << c.file;
+        // The file the save replaced is gone by the time the click returns.
+        EXPECT_EQ(TestDir::Entries(), names) << c.file;
         EXPECT_EQ(Status(), QStringLiteral("Adressbuch gespeichert")) << c.file;
         std::string shown;
         for (const std::string &line : Lines(Form6->ListBox1))
