@@ -2,15 +2,35 @@
 
 #include "platform/files/LargeBlocks.h"
 
+#include <cstdint>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
 
+// From this size on, the small pages of a buffer are faulted in by one call
+// before the read: on the machine we measured on, the read's own page faults,
+// one per 4 KiB, cost twice as long.
+constexpr std::size_t PrefaultFrom = std::size_t{1} << 20;
+
+// Faults in the whole pages within `bytes` at `data`, where the system can.
+void Prefault(char *data, std::size_t bytes) noexcept {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+}
+
 char *Allocate(std::size_t capacity) {
-    if (capacity < HugePagesFrom)
-        return static_cast<char *>(::operator new(capacity > 0 ? capacity : 1));
-    return static_cast<char *>(AllocateBlock(capacity));
+    if (capacity >= HugePagesFrom)
+        return static_cast<char *>(AllocateBlock(capacity));
+    char *data = static_cast<char *>(::operator new(capacity > 0 ? capacity : 1));
+    if (capacity >= PrefaultFrom)
+        Prefault(data, capacity);
+    return data;
 }
 
 void Free(char *data, std::size_t capacity) noexcept {

@@ -5,7 +5,9 @@
 // measured on, reading memory in huge pages now and then stalls for some 2 ms,
 // as long as a whole search through an address book of a few MiB, while
 // faulting in its small pages costs a few milliseconds once, when the book is
-// read after the main window's first frame.
+// read after the main window's first frame or again after a save. A buffer of
+// a megabyte or more has its small pages faulted in by one call before the
+// read, which there costs half as long as the read's own faults.
 
 #include <cstddef>
 

@@ -9,6 +9,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -171,4 +173,36 @@ TEST(LargeBlocks, FileBuffersOfAFewMebibytesAreInSmallPagesAndLargerOnesInHugePa
         EXPECT_EQ(buffer.data()[0], 0x33);
         EXPECT_EQ(buffer.data()[buffer.size - 1], 0x33);
     }
+}
+
+namespace {
+
+// How many of the whole pages within `bytes` at `data` are in memory.
+std::size_t ResidentPages(const char *data, std::size_t bytes) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);
+    std::vector<unsigned char> resident((end - begin) / page);
+    if (resident.empty() || ::mincore(reinterpret_cast<void *>(begin), end - begin, resident.data()) != 0)
+        return 0;
+    std::size_t count = 0;
+    for (unsigned char flags : resident)
+        count += flags & 1;
+    return count;
+}
+
+} // namespace
+
+TEST(LargeBlocks, FileBuffersOfAMebibyteOrMoreInSmallPagesAreInMemoryBeforeTheRead) {
+    // Whether this kernel faults pages in on request at all.
+    void *probe = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(probe, MAP_FAILED);
+    const bool canPrefault = ::madvise(probe, 4096, MADV_POPULATE_WRITE) == 0;
+    ::munmap(probe, 4096);
+    if (!canPrefault)
+        GTEST_SKIP() << "this kernel cannot fault pages in on request";
+    const std::size_t bytes = 3 * HugePage / 2;
+    ReadBytes buffer(bytes);
+    const std::size_t whole = bytes / static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) - 1;
+    EXPECT_GE(ResidentPages(buffer.data(), bytes), whole);
 }
