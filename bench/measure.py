@@ -108,6 +108,58 @@ ACTION_LABELS = {"search": "search (type-ahead)", "add": "add (Hinzufügen)", "d
                  "save": "save (Speichern)", "close": "close (Schließen)"}
 
 
+def run_keeping_book(command, case_dir, env):
+    """Runs `command` in `case_dir`, which may save its address book, and puts
+    the book back as it was, dated back an hour; fails the benchmark if the
+    command fails."""
+    book = os.path.join(case_dir, "adressbuch")
+    shutil.copy(book, book + ".orig")
+    report = subprocess.run(command, cwd=case_dir, env=env, capture_output=True, text=True)
+    os.replace(book + ".orig", book)
+    old = time.time() - 3600
+    os.utime(book, (old, old))
+    if report.returncode != 0:
+        sys.exit(f"{command[0]} failed in {case_dir} (status {report.returncode}): {report.stderr.strip()}")
+    return report
+
+
+# The keys a user types after start-up, as action_watch plays them: into the
+# main list (Tab from the message field), the address book opened through the
+# menu, its buttons reached with Tab and pressed with Return, so that no text
+# field with a blinking cursor has the focus while a step is timed.
+KEY_ROAD = ["k:Tab", "t:End:End", "k:Home", "s:type-ahead:{search}", "k:Home",
+            "r:PageDown held at 30 Hz:Next:90:33", "k:Alt_L+m", "t:open the address book:a",
+            "w:0179000000", "k:Tab", "w:neu", "k:Tab", "k:Tab", "t:Hinzufügen:Return",
+            "k:Shift_L+Tab", "k:Down", "k:Tab", "k:Tab", "t:Löschen:Return",
+            "k:Tab", "t:Speichern:Return", "k:Tab", "t:Schließen:Return"]
+KEY_ROAD_RUNS = max(3, RUNS // 4)
+
+
+def key_rows(watcher, quirlpost, case_dir, name, entries, env, tag):
+    """The key road on the shipped program, with a window manager as on a
+    desktop (it gives the windows the keyboard): per step the median of
+    KEY_ROAD_RUNS runs, from the key press to the last damage."""
+    road = [step.format(search=f"0171{entries - 7:06d}") for step in KEY_ROAD]
+    times, answered = {}, []
+    with subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) as wm:
+        time.sleep(1)
+        for _ in range(KEY_ROAD_RUNS):
+            report = run_keeping_book([watcher, quirlpost, "--"] + road, case_dir, env)
+            for line in report.stdout.splitlines():
+                label, *figures = line.rsplit(" ", 2) if line.startswith("PageDown") else line.rsplit(" ", 1)
+                if len(figures) == 2:
+                    answered.append((int(figures[0]), int(figures[1])))
+                else:
+                    times.setdefault(label, []).append(float(figures[0]))
+        wm.terminate()
+    rows = [(f"X11{tag}: keys, {label}, {name}", f"{statistics.median(t):.1f} ms", "–", "–", "–", None)
+            for label, t in times.items()]
+    fewest = min(answered)
+    rows.insert(2, (f"X11{tag}: keys, PageDown held at 30 Hz, {name}", f"{fewest[0]} of {fewest[1]} answered",
+                    "–", "–", "all", fewest[0] == fewest[1]))
+    return rows
+
+
 def x11_rows(build, work, watcher, tag=""):
     """First frame, memory and the user's actions on a real X server; `tag`
     marks the rows of a build other than the one measured. The first frame is
@@ -134,15 +186,12 @@ def x11_rows(build, work, watcher, tag=""):
                 continue
             figures = {}
             for _ in range(3):
-                shutil.copy(os.path.join(case_dir, "adressbuch"), os.path.join(case_dir, "adressbuch.orig"))
-                report = subprocess.run([actions], cwd=case_dir, env=env, check=True,
-                                        capture_output=True, text=True).stdout
-                os.replace(os.path.join(case_dir, "adressbuch.orig"), os.path.join(case_dir, "adressbuch"))
-                old = time.time() - 3600
-                os.utime(os.path.join(case_dir, "adressbuch"), (old, old))
+                report = run_keeping_book([actions], case_dir, env).stdout
                 for line in report.splitlines():
                     action, program, baseline = line.split()
                     figures.setdefault(action, []).append((float(program), float(baseline)))
+            rows.extend(key_rows(os.path.join(os.path.dirname(watcher), "action_watch"), quirlpost,
+                                 case_dir, name, entries, env, tag))
             for action, runs in figures.items():
                 p = statistics.median(r[0] for r in runs)
                 b = statistics.median(r[1] for r in runs)
