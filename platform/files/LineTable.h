@@ -74,16 +74,27 @@ public:
 
     // The index of the first line from `begin` on, and before `end`, for
     // which `test` holds, or `end`. Goes through the read lines without
-    // looking each one up, for searches over a million lines.
+    // looking each one up, for searches over a million lines, also in a copy
+    // that lines were removed from: between two removed lines, the kept ones
+    // follow each other among the read ones.
     template <typename Test> std::size_t FindLine(std::size_t begin, std::size_t end, Test &&test) const {
         std::size_t i = begin;
-        if (removedShift_.empty() && read_) {
+        if (read_) {
             const char *const bytes = buffer_->data();
             const std::uint32_t *const starts = read_->starts.data();
             const std::uint8_t *const lengths = read_->lengths.data();
-            for (const std::size_t read = std::min(end, ReadCount()); i < read; ++i)
-                if (test(std::string_view(bytes + starts[i], lengths[i])))
-                    return i;
+            const std::size_t kept = std::min(end, KeptCount());
+            // Read lines removed before the i-th kept one.
+            std::size_t removed = i < kept ? RemovedBefore(i) : 0;
+            while (i < kept) {
+                const std::size_t runEnd =
+                    removed < removedShift_.size() ? std::min(kept, removedShift_[removed]) : kept;
+                for (; i < runEnd; ++i)
+                    if (test(std::string_view(bytes + starts[i + removed], lengths[i + removed])))
+                        return i;
+                while (removed < removedShift_.size() && removedShift_[removed] <= i)
+                    ++removed;
+            }
         }
         for (; i < end; ++i)
             if (test((*this)[i]))
