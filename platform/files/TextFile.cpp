@@ -215,6 +215,34 @@ Content LinesContent(const LineTable &lines) {
     };
 }
 
+std::optional<bool> FileHolds(int fd, const Content &content) {
+    constexpr std::size_t PieceSize = 64 << 10;
+    const std::unique_ptr<unsigned char[]> piece(new unsigned char[PieceSize]);
+    std::size_t offset = 0;
+    bool failed = false;
+    const bool same = content([&](std::string_view expected) {
+        while (!expected.empty()) {
+            const std::size_t size = std::min(expected.size(), PieceSize);
+            const long got = ReadPiece(fd, piece.get(), size, offset);
+            failed = got < 0;
+            if (got != static_cast<long>(size) || std::memcmp(piece.get(), expected.data(), size) != 0)
+                return false;
+            offset += size;
+            expected.remove_prefix(size);
+        }
+        return true;
+    });
+    if (failed)
+        return std::nullopt;
+    if (!same)
+        return false;
+    // Nothing past the content.
+    const long more = ReadPiece(fd, piece.get(), 1, offset);
+    if (more < 0)
+        return std::nullopt;
+    return more == 0;
+}
+
 std::optional<ReadBytes> ReadOpenFile(int fd, std::size_t maxBytes) {
     // Reads straight into the buffer, which grows when the file is longer than
     // its size said, up to one byte past the limit.

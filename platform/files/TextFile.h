@@ -59,6 +59,12 @@ std::string JoinLines(const LineTable &lines);
 // that a large table is never joined into one string.
 Content LinesContent(const LineTable &lines);
 
+// True when the open file holds `content` and nothing more, compared through
+// one small buffer from the file's start (its position stays); nothing when
+// the file cannot be read. Cheaper than reading a large file into memory of
+// its size, which on a virtual machine first has to be made.
+std::optional<bool> FileHolds(int fd, const Content &content);
+
 // The whole content of a file, or nothing when it cannot be opened or read. Of a
 // file longer than `maxBytes`, only the first `maxBytes` + 1 bytes are read.
 std::optional<std::string> ReadFileBytes(const std::string &hostPath,
