@@ -29,20 +29,22 @@ std::optional<FileIdentity> tooLargeFile;
 // The entries of the file as last read or saved, with the file they came from:
 // while that file stays as it was, loading it again hands out these entries
 // (a copy that shares their bytes) instead of reading them anew.
+//
+// A file changed within the last moments may change again within the same
+// tick of the file system's clock, unseen by its identity, whether this
+// program read or wrote it: its entries are handed out again only after the
+// file was compared with them byte for byte. That comparison goes through a
+// small buffer, where reading a book of a million entries anew would need
+// memory of its size.
 struct Loaded {
     FileIdentity file;
     LineTable entries;
+    bool settled = false;
 };
 std::optional<Loaded> lastLoaded;
 
-// A file changed within the last moments may change again within the same tick
-// of the file system's clock, unseen by its identity; its entries are never
-// handed out again unread, whether this program read or wrote them.
 void Remember(const FileIdentity &file, const LineTable &entries) {
-    if (file.modified.tv_sec + 2 < std::time(nullptr))
-        lastLoaded = Loaded{file, entries};
-    else
-        lastLoaded.reset();
+    lastLoaded = Loaded{file, entries, file.modified.tv_sec + 2 < std::time(nullptr)};
 }
 
 std::optional<FileIdentity> IdentityAt(const std::string &path) {
@@ -77,6 +79,27 @@ Book TooLarge(const std::string &path, const FileIdentity &file) {
     return Book{FileError::TooLarge, false, {}, file};
 }
 
+// The identity of the open file, taken after reading it.
+std::optional<FileIdentity> IdentityAfterReading(const FileDescriptor &file) {
+    struct stat info;
+    if (::fstat(file.get(), &info) != 0)
+        return std::nullopt;
+    return IdentityOf(info);
+}
+
+// True when the open `file`, found at `opened` as last read or saved, holds
+// the entries read or saved then. A file that was not yet settled is compared
+// with them, and remembered as settled once it is.
+bool HoldsLastLoaded(const FileDescriptor &file, const FileIdentity &opened) {
+    if (lastLoaded->settled)
+        return true;
+    if (FileHolds(file.get(), LinesContent(lastLoaded->entries)) != true || IdentityAfterReading(file) != opened)
+        return false;
+    const LineTable entries = lastLoaded->entries;
+    Remember(opened, entries);
+    return true;
+}
+
 // The book at `path` opened: either what reading it comes to without reading
 // it (a missing, refused or too large file, or entries handed out again since
 // the file is unchanged), or the open file to read.
@@ -97,19 +120,11 @@ OpenedBook OpenBook(const std::string &path) {
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return OpenedBook{Book{RecordFailure(FileError::NotRegularFile, path, "not a regular file"), false, {}, {}}, {}};
     const FileIdentity opened = IdentityOf(info);
-    if (lastLoaded && lastLoaded->file == opened)
+    if (lastLoaded && lastLoaded->file == opened && HoldsLastLoaded(file, opened))
         return OpenedBook{Book{FileError::None, false, lastLoaded->entries, opened}, {}};
     if (static_cast<std::size_t>(info.st_size) > MaxAddressBookBytes)
         return OpenedBook{TooLarge(path, opened), {}};
     return OpenedBook{std::nullopt, std::move(file)};
-}
-
-// The identity of the open file, taken after reading it.
-std::optional<FileIdentity> IdentityAfterReading(const FileDescriptor &file) {
-    struct stat info;
-    if (::fstat(file.get(), &info) != 0)
-        return std::nullopt;
-    return IdentityOf(info);
 }
 
 // The entries read from an open book, and the file's identity after reading;

@@ -7,6 +7,7 @@
 #include "support/AppFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -236,6 +237,46 @@ TEST_F(AddressBookDialogTest, ASettledFileUnchangedSinceTheStartGetsExactlyTheDi
         for (const std::string &line : Lines(Form6->ListBox1))
             shown += line + "\r\n";
         EXPECT_EQ(shown, c.saved) << c.file;
+        TearDown();
+    }
+}
+
+// Right after a save the file's time of change cannot yet tell a change
+// made within the same tick: Schließen shows what the file holds, whether
+// another program changed it in that tick or not, and the main list's
+// type-ahead finds entries on both sides of one deleted in the dialog.
+TEST_F(AddressBookDialogTest, SchliessenRightAfterSpeichernShowsWhatTheFileHolds) {
+    const std::string book = "0171 Anna\r\n0172 Bernd\r\n0173 Cara\r\n0174 Dora\r\n";
+    const struct {
+        const char *name;
+        std::string change;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"unchanged", "", {"0171 Anna", "0173 Cara", "0174 Dora", "0179 Neu"}},
+        {"changed within the tick", "5", {"5171 Anna", "0173 Cara", "0174 Dora", "0179 Neu"}},
+    };
+    for (const auto &c : cases) {
+        TestDir::Write("adressbuch", book);
+        ASSERT_TRUE(TestDir::DateBack("adressbuch", 3600));
+        StartProgram(SendNowConfig, std::nullopt);
+        Form1->MenuItem2->trigger();
+        SelectEntry(Form6->ListBox1, 1);
+        Click(Form6->BitBtn2);
+        Add(QStringLiteral("0179"), QStringLiteral("Neu"));
+        Click(Form6->Button1);
+        ASSERT_EQ(Status(), QStringLiteral("Adressbuch gespeichert")) << c.name;
+        if (!c.change.empty()) {
+            ASSERT_TRUE(TestDir::ChangeWithinTheSameTick("adressbuch", 0, c.change)) << c.name;
+        }
+        Click(Form6->Button2);
+        EXPECT_EQ(Lines(Form1->ListBox1), c.shown) << c.name;
+
+        for (const auto &[typed, row] : {std::pair{"0174", 2}, std::pair{"0179", 3}, std::pair{"0173", 1}}) {
+            Form1->ListBox1->setFocus();
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+            QTest::keyClicks(Form1->ListBox1, QString::fromLatin1(typed));
+            EXPECT_EQ(Form1->ListBox1->SelectedIndex(), row) << c.name << ", typed " << typed;
+        }
         TearDown();
     }
 }

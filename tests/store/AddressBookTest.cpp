@@ -156,14 +156,14 @@ TEST(AddressBook, AnUnchangedFileIsReadOnceAndItsEntriesAreShared) {
     ASSERT_TRUE(changed);
     EXPECT_EQ(Strings(*changed), std::vector<std::string>{"0173 Cara"});
 
-    // Saved by the program just now: as fresh as any file changed within the
-    // last moments, so it is read again.
+    // Saved by the program just now: compared with the file, and found
+    // unchanged, handed out again without reading it into memory of its own.
     LineTable edited = *changed;
     edited.Append("0174 Dora");
     ASSERT_EQ(SaveAddressBook(edited), FileError::None);
     const auto reloaded = LoadAddressBook();
     ASSERT_TRUE(reloaded);
-    EXPECT_NE(reloaded->Buffer().data(), changed->Buffer().data());
+    EXPECT_TRUE(reloaded->SameCopyAs(edited));
     EXPECT_EQ(Strings(*reloaded), (std::vector<std::string>{"0173 Cara", "0174 Dora"}));
     EXPECT_EQ(TestDir::Read("adressbuch"), "0173 Cara\r\n0174 Dora\r\n");
 
@@ -172,6 +172,37 @@ TEST(AddressBook, AnUnchangedFileIsReadOnceAndItsEntriesAreShared) {
     EXPECT_EQ(Strings(*LoadAddressBook()), std::vector<std::string>{"0175 Emil"});
     TestDir::Write("adressbuch", "0176 Fred\r\n");
     EXPECT_EQ(Strings(*LoadAddressBook()), std::vector<std::string>{"0176 Fred"});
+}
+
+TEST(AddressBook, AFreshFileChangedUnseenByItsIdentityIsReadAnew) {
+    TestDir dir;
+    const struct {
+        const char *name;
+        long at;
+        std::string bytes;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"an entry's first byte", 0, "9", {"9171 Anna", "0172 Bernd"}},
+        {"an entry's last byte", 20, "D", {"0171 Anna", "0172 BernD"}},
+        {"a line end", 9, "\n\r", {"0171 Anna", "", "0172 Bernd"}},
+    };
+    for (const auto &c : cases) {
+        for (const bool saved : {true, false}) {
+            const std::string what = std::string(c.name) + (saved ? ", saved" : ", read");
+            std::remove("adressbuch");
+            if (saved) {
+                ASSERT_EQ(SaveAddressBook(LineTable{"0171 Anna", "0172 Bernd"}), FileError::None) << what;
+            } else {
+                TestDir::Write("adressbuch", "0171 Anna\r\n0172 Bernd\r\n");
+                ASSERT_EQ(Strings(*LoadAddressBook()), (std::vector<std::string>{"0171 Anna", "0172 Bernd"}))
+                    << what;
+            }
+            ASSERT_TRUE(TestDir::ChangeWithinTheSameTick("adressbuch", c.at, c.bytes)) << what;
+            const auto loaded = LoadAddressBook();
+            ASSERT_TRUE(loaded) << what;
+            EXPECT_EQ(Strings(*loaded), c.entries) << what;
+        }
+    }
 }
 
 TEST(AddressBook, ALargeBookIsSavedWholeInPieces) {

@@ -56,6 +56,22 @@ bool TestDir::DateBack(const std::string &name, long seconds) {
     return ::utimensat(AT_FDCWD, name.c_str(), times, 0) == 0;
 }
 
+bool TestDir::ChangeWithinTheSameTick(const std::string &name, long at, const std::string &bytes) {
+    struct stat before;
+    if (::stat(name.c_str(), &before) != 0)
+        return false;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::pwrite(fd, bytes.data(), bytes.size(), at) == static_cast<ssize_t>(bytes.size());
+    ::close(fd);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    struct stat after;
+    return written && ::utimensat(AT_FDCWD, name.c_str(), times, 0) == 0 && ::stat(name.c_str(), &after) == 0 &&
+           after.st_ino == before.st_ino && after.st_size == before.st_size &&
+           after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+}
+
 std::vector<std::string> TestDir::Entries(const std::string &dir) {
     std::vector<std::string> names;
     for (const auto &entry : fs::directory_iterator(dir))

@@ -19,6 +19,11 @@ public:
     static bool Exists(const std::string &name);
     // Dates `name` back by `seconds` (access and change time); false if refused.
     static bool DateBack(const std::string &name, long seconds);
+    // Overwrites bytes of `name` in place at `at` and sets its times back to
+    // what they were: a change within one tick of a coarse file system clock,
+    // which leaves device, inode, size and time of change as they were.
+    // False if anything of it was refused.
+    static bool ChangeWithinTheSameTick(const std::string &name, long at, const std::string &bytes);
     // Names of the entries of `dir` (symbolic links included), sorted.
     static std::vector<std::string> Entries(const std::string &dir = ".");
 
