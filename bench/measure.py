@@ -135,36 +135,51 @@ KEY_ROAD = ["k:Tab", "t:End:End", "k:Home", "s:type-ahead:{search}", "k:Home",
 KEY_ROAD_RUNS = max(3, RUNS // 4)
 
 
-def key_rows(watcher, quirlpost, case_dir, name, entries, env, tag):
+def key_rows(watcher, quirlpost, case_dir, name, entries, env, tag, before=None):
     """The key road on the shipped program, with a window manager as on a
     desktop (it gives the windows the keyboard): per step the median of
-    KEY_ROAD_RUNS runs, from the key press to the last damage."""
+    KEY_ROAD_RUNS runs, from the key press to the last damage. With `before`
+    (the program of an earlier build) the two programs take turns, run by
+    run, so that a drift of the machine meets both alike; its medians stand
+    in the baseline column."""
     road = [step.format(search=f"0171{entries - 7:06d}") for step in KEY_ROAD]
-    times, answered = {}, []
+    programs = [quirlpost] + ([before] if before else [])
+    times = {program: {} for program in programs}
+    answered = {program: [] for program in programs}
     with subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) as wm:
         time.sleep(1)
         for _ in range(KEY_ROAD_RUNS):
-            report = run_keeping_book([watcher, quirlpost, "--"] + road, case_dir, env)
-            for line in report.stdout.splitlines():
-                label, *figures = line.rsplit(" ", 2) if line.startswith("PageDown") else line.rsplit(" ", 1)
-                if len(figures) == 2:
-                    answered.append((int(figures[0]), int(figures[1])))
-                else:
-                    times.setdefault(label, []).append(float(figures[0]))
+            for program in programs:
+                report = run_keeping_book([watcher, program, "--"] + road, case_dir, env)
+                for line in report.stdout.splitlines():
+                    label, *figures = line.rsplit(" ", 2) if line.startswith("PageDown") else line.rsplit(" ", 1)
+                    if len(figures) == 2:
+                        answered[program].append((int(figures[0]), int(figures[1])))
+                    else:
+                        times[program].setdefault(label, []).append(float(figures[0]))
         wm.terminate()
-    rows = [(f"X11{tag}: keys, {label}, {name}", f"{statistics.median(t):.1f} ms", "–", "–", "–", None)
-            for label, t in times.items()]
-    fewest = min(answered)
+    rows = []
+    for label, runs in times[quirlpost].items():
+        after = statistics.median(runs)
+        baseline, ratio = "–", "–"
+        if before:
+            earlier = statistics.median(times[before][label])
+            baseline, ratio = f"{earlier:.1f} ms", f"{after / earlier:.2f} ×"
+        rows.append((f"X11{tag}: keys, {label}, {name}", f"{after:.1f} ms", baseline, ratio, "–", None))
+    fewest = min(answered[quirlpost])
+    earliest = f"{min(answered[before])[0]} of {fewest[1]}" if before else "–"
     rows.insert(2, (f"X11{tag}: keys, PageDown held at 30 Hz, {name}", f"{fewest[0]} of {fewest[1]} answered",
-                    "–", "–", "all", fewest[0] == fewest[1]))
+                    earliest, "–", "all", fewest[0] == fewest[1]))
     return rows
 
 
-def x11_rows(build, work, watcher, tag=""):
+def x11_rows(build, work, watcher, tag="", before=None, keys=True):
     """First frame, memory and the user's actions on a real X server; `tag`
     marks the rows of a build other than the one measured. The first frame is
     timed from outside by `watcher`: the program itself against the text
-    window, from exec to the last damage of the first complete frame."""
+    window, from exec to the last damage of the first complete frame. The
+    key road is played when `keys` holds, in turns with the program of the
+    build `before` where one is given."""
     quirlpost = os.path.join(build, "app", "quirlpost")
     bare = os.path.join(build, "bench", "bare_window_bench")
     actions = os.path.join(build, "bench", "actions_bench")
@@ -190,8 +205,10 @@ def x11_rows(build, work, watcher, tag=""):
                 for line in report.splitlines():
                     action, program, baseline = line.split()
                     figures.setdefault(action, []).append((float(program), float(baseline)))
-            rows.extend(key_rows(os.path.join(os.path.dirname(watcher), "action_watch"), quirlpost,
-                                 case_dir, name, entries, env, tag))
+            if keys:
+                rows.extend(key_rows(os.path.join(os.path.dirname(watcher), "action_watch"), quirlpost,
+                                     case_dir, name, entries, env, tag,
+                                     os.path.join(before, "app", "quirlpost") if before else None))
             for action, runs in figures.items():
                 p = statistics.median(r[0] for r in runs)
                 b = statistics.median(r[1] for r in runs)
@@ -239,10 +256,11 @@ def main(build, before=None):
                      f"{w / p:.2f} ×", "≤ 2.0 ×", w / p <= 2.0))
         if shutil.which("Xvfb"):
             watcher = os.path.join(build, "bench", "first_frame_watch")
-            rows.extend(x11_rows(build, work, watcher))
-            # The same figures of an earlier build, for a table before and after.
+            rows.extend(x11_rows(build, work, watcher, before=before))
+            # The same figures of an earlier build, for a table before and
+            # after; its keys were played above, in turns with this build's.
             if before:
-                rows.extend(x11_rows(before, work, watcher, " before"))
+                rows.extend(x11_rows(before, work, watcher, " before", keys=False))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
