@@ -43,8 +43,12 @@ struct Loaded {
 };
 std::optional<Loaded> lastLoaded;
 
+// True when the file was last changed more than a tick of any file system's
+// clock ago, so that a change from now on shows in its identity.
+bool Settled(const FileIdentity &file) { return file.modified.tv_sec + 2 < std::time(nullptr); }
+
 void Remember(const FileIdentity &file, const LineTable &entries) {
-    lastLoaded = Loaded{file, entries, file.modified.tv_sec + 2 < std::time(nullptr)};
+    lastLoaded = Loaded{file, entries, Settled(file)};
 }
 
 std::optional<FileIdentity> IdentityAt(const std::string &path) {
@@ -95,8 +99,7 @@ bool HoldsLastLoaded(const FileDescriptor &file, const FileIdentity &opened) {
         return true;
     if (FileHolds(file.get(), LinesContent(lastLoaded->entries)) != true || IdentityAfterReading(file) != opened)
         return false;
-    const LineTable entries = lastLoaded->entries;
-    Remember(opened, entries);
+    lastLoaded->settled = Settled(opened);
     return true;
 }
 

@@ -86,6 +86,10 @@ std::size_t CountLineEnds(const unsigned char *data, std::size_t size, unsigned 
 
 // Reads into `buffer` from `offset` on until it is full or the file ends: how
 // many bytes it got, or -1 when the file cannot be read.
+// The buffer that a file is looked through, instead of being read into
+// memory of its size.
+constexpr std::size_t ReadPieceSize = 64 << 10;
+
 long ReadPiece(int fd, unsigned char *buffer, std::size_t size, std::size_t offset) {
     std::size_t filled = 0;
     while (filled < size) {
@@ -147,19 +151,18 @@ LineTable ReadAllLines(ReadBytes bytes, CtrlZ ctrlZ, std::size_t maxLines) {
 }
 
 std::optional<LinesGlance> GlanceAtLines(int fd, std::size_t maxBytes, CtrlZ ctrlZ, std::size_t keep) {
-    constexpr std::size_t PieceSize = 64 << 10;
-    const std::unique_ptr<unsigned char[]> piece(new unsigned char[PieceSize]);
+    const std::unique_ptr<unsigned char[]> piece(new unsigned char[ReadPieceSize]);
     LinesGlance glance;
     unsigned char last = 0;
     for (;;) {
-        const long got = ReadPiece(fd, piece.get(), PieceSize, glance.bytes);
+        const long got = ReadPiece(fd, piece.get(), ReadPieceSize, glance.bytes);
         if (got < 0)
             return std::nullopt;
         const auto size = static_cast<std::size_t>(got);
         if (glance.bytes == 0) {
             // The lines wholly inside the first piece: up to its last line
             // end, or all of it when it is the whole file.
-            glance.whole = size < PieceSize;
+            glance.whole = size < ReadPieceSize;
             std::size_t through = size;
             if (!glance.whole)
                 while (through > 0 && !IsLineEnd(piece[through - 1], ctrlZ))
@@ -173,7 +176,7 @@ std::optional<LinesGlance> GlanceAtLines(int fd, std::size_t maxBytes, CtrlZ ctr
         glance.bytes += size;
         if (size > 0)
             last = piece[size - 1];
-        if (size < PieceSize || glance.bytes > maxBytes)
+        if (size < ReadPieceSize || glance.bytes > maxBytes)
             break;
     }
     // A last line without a line end counts as well.
@@ -216,13 +219,12 @@ Content LinesContent(const LineTable &lines) {
 }
 
 std::optional<bool> FileHolds(int fd, const Content &content) {
-    constexpr std::size_t PieceSize = 64 << 10;
-    const std::unique_ptr<unsigned char[]> piece(new unsigned char[PieceSize]);
+    const std::unique_ptr<unsigned char[]> piece(new unsigned char[ReadPieceSize]);
     std::size_t offset = 0;
     bool failed = false;
     const bool same = content([&](std::string_view expected) {
         while (!expected.empty()) {
-            const std::size_t size = std::min(expected.size(), PieceSize);
+            const std::size_t size = std::min(expected.size(), ReadPieceSize);
             const long got = ReadPiece(fd, piece.get(), size, offset);
             failed = got < 0;
             if (got != static_cast<long>(size) || std::memcmp(piece.get(), expected.data(), size) != 0)
