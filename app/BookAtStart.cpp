@@ -1,6 +1,6 @@
 #include "app/BookAtStart.h"
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "app/SideThread.h"
 #include "forms/Unit1.h"
 #include "forms/Unit6.h"

@@ -1,7 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/BookAtStart.h"
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "app/SideThread.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"

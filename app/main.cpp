@@ -1,6 +1,6 @@
 #include "app/DisplayChoice.h"
 #include "app/QtTranslation.h"
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "app/Startup.h"
 #include "forms/Unit1.h"
 

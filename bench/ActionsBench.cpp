@@ -3,7 +3,7 @@
 // directory (which holds `config` and `adressbuch`). Prints one line per
 // action: name, milliseconds for the program, milliseconds for the baseline.
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "app/Startup.h"
 #include "forms/Unit1.h"
 #include "forms/Unit6.h"

@@ -5,7 +5,7 @@
 // directory for what killed writers left), the median and the 90th percentile
 // of the others, in milliseconds.
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "platform/files/Random.h"
 #include "store/JobWriter.h"
 

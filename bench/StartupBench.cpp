@@ -4,7 +4,7 @@
 
 #include "FirstFrame.h"
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "app/Startup.h"
 #include "forms/Unit1.h"
 

@@ -2,7 +2,7 @@
 // against the same bytes written with plain open, write, fsync and close, in the
 // same directory. Run it in a directory on the disk under test.
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "platform/files/Random.h"
 #include "store/JobWriter.h"
 

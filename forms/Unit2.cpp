@@ -1,7 +1,7 @@
 #include "forms/Unit2.h"
 
 #include "forms/Unit1.h"
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "platform/widgets/Caption.h"
 #include "platform/widgets/DesignWindow.h"
 #include "platform/widgets/Fonts.h"

@@ -1,6 +1,6 @@
 #include "forms/Unit3.h"
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "forms/Unit1.h"
 #include "platform/widgets/Caption.h"
 #include "platform/widgets/DesignWindow.h"

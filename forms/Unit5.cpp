@@ -1,6 +1,6 @@
 #include "forms/Unit5.h"
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "platform/widgets/FailureReport.h"
 #include "forms/Unit1.h"
 #include "platform/widgets/Caption.h"

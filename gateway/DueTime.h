@@ -3,7 +3,7 @@
 // of day on the day the job was written, and at once when that moment has
 // already passed (a job written at 19:00 for 18:00, or a gateway that was down).
 
-#include "gateway/JobFormat.h"
+#include "job/JobFormat.h"
 
 #include <ctime>
 #include <optional>

@@ -178,7 +178,7 @@ void Gateway::HandleSpoolJob(const SpoolFolders &folders, const std::string &nam
         nextWake_ = std::min(nextWake_, now_ + SettleSeconds);
         return;
     }
-    const std::time_t due = parsed.problem.empty() ? DueTime(after.st_mtim.tv_sec, parsed.job.sendFrom) : now_;
+    const std::time_t due = parsed.problem.empty() ? DueTime(after.st_mtim.tv_sec, parsed.sendFrom) : now_;
     if (due > now_) {
         if (known == waiting_.end() || !SameVersion(known->second, after))
             LogEvent(name + ": wartet bis " + ClockText(due));

@@ -2,7 +2,7 @@
 
 #include "gateway/GatewayLog.h"
 #include "gateway/GsmAlphabet.h"
-#include "gateway/JobFormat.h"
+#include "job/JobFormat.h"
 #include "gateway/SmsdInject.h"
 #include "gateway/TextEncoding.h"
 #include "platform/files/TextFile.h"

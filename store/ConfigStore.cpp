@@ -1,6 +1,6 @@
 #include "store/ConfigStore.h"
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "platform/files/HostPath.h"
 #include "platform/files/TextFile.h"
 #include "store/FileHelpers.h"

@@ -1,11 +1,8 @@
 #include "store/JobFields.h"
 
-#include "store/FileHelpers.h"
+#include "job/JobFormat.h"
 
 namespace {
-
-// "NACHRICHT  = ", in front of the message on its line.
-constexpr std::size_t MessageKeyLength = 13;
 
 std::optional<std::uint16_t> Number(const ShortString &text, std::uint16_t highest) {
     if (text.empty() || text.size() > 2)
@@ -24,8 +21,9 @@ std::optional<std::uint16_t> Number(const ShortString &text, std::uint16_t highe
 } // namespace
 
 std::size_t MessageOverrun(std::size_t messageLength, std::size_t signatureLength) {
-    const std::size_t line = MessageKeyLength + messageLength + signatureLength;
-    return line > ShortString::MaxLength ? line - ShortString::MaxLength : 0;
+    const std::size_t value = messageLength + signatureLength;
+    const std::size_t room = RoomBehind(MessageKey);
+    return value > room ? value - room : 0;
 }
 
 std::optional<ShortString> ScheduleTimeOf(const ShortString &hour, const ShortString &minute) {
@@ -33,5 +31,5 @@ std::optional<ShortString> ScheduleTimeOf(const ShortString &hour, const ShortSt
     const auto m = Number(minute, 59);
     if (!h || !m)
         return std::nullopt;
-    return LeadingZero(*h) + ":" + LeadingZero(*m);
+    return SendTimeText(ClockTime{*h, *m});
 }

@@ -1,6 +1,7 @@
 #include "store/JobWriter.h"
 
-#include "app/SharedState.h"
+#include "job/JobFormat.h"
+#include "state/SharedState.h"
 #include "platform/files/HostPath.h"
 #include "platform/files/Random.h"
 #include "platform/files/TextFile.h"
@@ -14,12 +15,7 @@ constexpr int NameTries = 20;
 constexpr std::size_t LongestJobName = 12;
 
 std::string JobContent(const ShortString &number) {
-    LineTable lines{"NACHRICHT  = " + MessageText, "ABSENDER   = " + SettingsRecord.SenderNumber,
-                    "EMPFAENGER = " + number};
-    if (!SettingsRecord.LogFileName.empty())
-        lines.Append(("LOG-DATEI = " + SettingsRecord.LogFileName).bytes());
-    lines.Append(("AB_UHRZEIT = " + ScheduleTime).bytes());
-    return JoinLines(lines);
+    return JobBytes(Job{MessageText, SettingsRecord.SenderNumber, number, SettingsRecord.LogFileName, ScheduleTime});
 }
 
 ShortString DrawJobName() {

@@ -4,7 +4,7 @@
 // take the focus where they always did and answer their Alt letters.
 
 #include "app/QtTranslation.h"
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "app/Startup.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"

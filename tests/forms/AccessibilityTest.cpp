@@ -1,7 +1,7 @@
 // What a screen reader finds: a name for every focusable control, both address
 // lists as lists of entries, and a status line that says what happened.
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/Unit4.h"

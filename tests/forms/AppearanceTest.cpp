@@ -2,7 +2,7 @@
 // palette, the design font whatever the desktop font, captions and status texts
 // that fit, and a main window that keeps its designed size.
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/Unit6.h"

@@ -3,7 +3,7 @@
 // button, Tab follows the visual order, every button and field has its own
 // Alt letter.
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/Unit4.h"

@@ -2,7 +2,7 @@
 // saving then loading gives back the same settings.
 
 #include "FuzzCheck.h"
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "store/ConfigStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size) {

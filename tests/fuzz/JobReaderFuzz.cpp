@@ -3,7 +3,7 @@
 // reads back the same when written out again as the desktop writes it.
 
 #include "FuzzCheck.h"
-#include "gateway/JobFormat.h"
+#include "job/JobFormat.h"
 
 #include <algorithm>
 #include <string>
@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     Require(IsPhoneNumber(parsed.job.recipient.bytes()), "accepted a recipient that is no number");
     Require(parsed.job.message.bytes().find('\0') == std::string::npos, "accepted a NUL byte");
     std::string time;
-    if (parsed.job.sendFrom) {
-        const ClockTime at = *parsed.job.sendFrom;
+    if (parsed.sendFrom) {
+        const ClockTime at = *parsed.sendFrom;
         Require(at.hour >= 0 && at.hour <= 23 && at.minute >= 0 && at.minute <= 59, "time out of range");
         time = {static_cast<char>('0' + at.hour / 10), static_cast<char>('0' + at.hour % 10), ':',
                 static_cast<char>('0' + at.minute / 10), static_cast<char>('0' + at.minute % 10)};

@@ -1,6 +1,6 @@
 #include "GatewayFixture.h"
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "platform/files/Random.h"
 #include "store/JobWriter.h"
 #include "support/SharedStateReset.h"

@@ -4,7 +4,7 @@
 // Qt's Fusion style with a dark colour scheme, QUIRLPOST_RENDER_FONT_POINTS=N
 // with a desktop font of N points, as a user's desktop may set them.
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "app/Startup.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"

@@ -9,7 +9,7 @@
 #include "PlainRead.h"
 #include "ShareMount.h"
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "platform/files/Random.h"
 #include "store/JobWriter.h"
 #include "support/SharedStateReset.h"

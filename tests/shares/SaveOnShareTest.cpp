@@ -9,7 +9,7 @@
 #include "PlainRead.h"
 #include "ShareMount.h"
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "store/AddressBook.h"
 #include "store/ConfigStore.h"
 #include "support/SharedStateReset.h"

@@ -1,6 +1,6 @@
 #include "store/ConfigStore.h"
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "support/SharedStateReset.h"
 #include "support/TestDir.h"
 

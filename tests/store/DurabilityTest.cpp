@@ -3,7 +3,7 @@
 // fsync: it notes every flush of a directory together with the names in it at
 // that moment, then flushes for real.
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "platform/files/Random.h"
 #include "store/AddressBook.h"
 #include "store/ConfigStore.h"

@@ -5,7 +5,7 @@
 #include "store/JobWriter.h"
 
 #include "SystemCallHooks.h"
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "platform/files/Random.h"
 #include "store/FileHelpers.h"
 #include "support/SharedStateReset.h"

@@ -1,6 +1,6 @@
 #include "store/JobWriter.h"
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "platform/files/Random.h"
 #include "store/FileHelpers.h"
 #include "support/SharedStateReset.h"

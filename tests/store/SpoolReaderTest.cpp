@@ -1,7 +1,7 @@
 // The spool directory as the gateway sees it: a separate process that picks up
 // every ".SMS" file must only ever find complete jobs.
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "platform/files/Random.h"
 #include "store/JobWriter.h"
 #include "support/SharedStateReset.h"

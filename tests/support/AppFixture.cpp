@@ -1,7 +1,7 @@
 #include "support/AppFixture.h"
 
 #include "app/QtTranslation.h"
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "app/Startup.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"

@@ -1,7 +1,7 @@
 // The middle button pastes the X11 primary selection, a way into a field that
 // only a real X server offers; it passes the same filter as every other way.
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "forms/Unit1.h"
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"

@@ -3,7 +3,7 @@
 // keeps it above the main window, and is typed a dialog. Read with xprop, as a
 // window manager would see it.
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"

@@ -4,7 +4,7 @@
 // that show the icon have every size from the start; every image is the
 // program's art at its size.
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "forms/Unit1.h"
 #include "forms/Unit4.h"
 #include "platform/widgets/ProgramIcon.h"

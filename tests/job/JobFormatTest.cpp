@@ -1,7 +1,7 @@
-// The job reader on bytes: what the desktop writes reads back as its values;
+// The job format on bytes: what the writer composes reads back as its values;
 // every departure from that layout is refused with a reason.
 
-#include "gateway/JobFormat.h"
+#include "job/JobFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@ TEST(JobFormat, ReadsTheFourAndFiveLineJobsAsTheDesktopWritesThem) {
     EXPECT_EQ(four.job.sender, "0815 4711");
     EXPECT_EQ(four.job.recipient, "+49171");
     EXPECT_TRUE(four.job.logFile.empty());
-    ASSERT_TRUE(four.job.sendFrom.has_value());
-    EXPECT_EQ(four.job.sendFrom->hour, 18);
-    EXPECT_EQ(four.job.sendFrom->minute, 5);
+    ASSERT_TRUE(four.sendFrom.has_value());
+    EXPECT_EQ(four.sendFrom->hour, 18);
+    EXPECT_EQ(four.sendFrom->minute, 5);
 
     const ParsedJob five = ParseJob("NACHRICHT  =  x \r\nABSENDER   = \r\nEMPFAENGER = 0171\r\n"
                                     "LOG-DATEI = SMS.LOG\r\nAB_UHRZEIT = \r\n");
@@ -24,7 +24,50 @@ TEST(JobFormat, ReadsTheFourAndFiveLineJobsAsTheDesktopWritesThem) {
     EXPECT_EQ(five.job.message, " x ") << "values are taken byte for byte, blanks included";
     EXPECT_TRUE(five.job.sender.empty());
     EXPECT_EQ(five.job.logFile, "SMS.LOG");
-    EXPECT_FALSE(five.job.sendFrom.has_value());
+    EXPECT_FALSE(five.sendFrom.has_value());
+}
+
+TEST(JobFormat, WhatIsComposedReadsBackAsTheSameValues) {
+    const struct {
+        const char *name;
+        Job job;
+        std::string bytes;
+    } cases[] = {
+        {"four lines, at once",
+         {"Hallo -- Gruss", "0815 4711", "0171", "", ""},
+         "NACHRICHT  = Hallo -- Gruss\r\nABSENDER   = 0815 4711\r\nEMPFAENGER = 0171\r\nAB_UHRZEIT = \r\n"},
+        {"five lines with a send time",
+         {"Gr\x81\xe1" "e = ja", "", "+49171", "SMS.LOG", "07:30"},
+         "NACHRICHT  = Gr\x81\xe1" "e = ja\r\nABSENDER   = \r\nEMPFAENGER = +49171\r\nLOG-DATEI = SMS.LOG\r\n"
+         "AB_UHRZEIT = 07:30\r\n"},
+        {"the longest message a line holds",
+         {ShortString(std::string(RoomBehind(MessageKey), 'x')), "1", "2", "", "23:59"},
+         "NACHRICHT  = " + std::string(242, 'x') + "\r\nABSENDER   = 1\r\nEMPFAENGER = 2\r\nAB_UHRZEIT = 23:59\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(JobBytes(c.job), c.bytes);
+        const ParsedJob parsed = ParseJob(JobBytes(c.job));
+        ASSERT_EQ(parsed.problem, "");
+        EXPECT_EQ(parsed.job.message, c.job.message);
+        EXPECT_EQ(parsed.job.sender, c.job.sender);
+        EXPECT_EQ(parsed.job.recipient, c.job.recipient);
+        EXPECT_EQ(parsed.job.logFile, c.job.logFile);
+        EXPECT_EQ(parsed.job.sendTime, c.job.sendTime);
+        EXPECT_EQ(parsed.sendFrom.has_value(), !c.job.sendTime.empty());
+    }
+}
+
+TEST(JobFormat, EverySendTimeIsWrittenAsItIsRead) {
+    for (int hour = 0; hour < 24; ++hour)
+        for (int minute = 0; minute < 60; ++minute) {
+            const ShortString text = SendTimeText(ClockTime{hour, minute});
+            const ParsedJob parsed = ParseJob(JobBytes(Job{"a", "1", "2", "", text}));
+            ASSERT_TRUE(parsed.sendFrom.has_value()) << text.bytes() << ": " << parsed.problem;
+            EXPECT_EQ(parsed.sendFrom->hour, hour);
+            EXPECT_EQ(parsed.sendFrom->minute, minute);
+        }
+    EXPECT_EQ(SendTimeText(ClockTime{7, 5}), ShortString("07:05"));
 }
 
 TEST(JobFormat, TheLongestLinesTheDesktopWritesAreRead) {

@@ -1,15 +1,9 @@
-#include "gateway/JobFormat.h"
+#include "job/JobFormat.h"
 
 #include <array>
 #include <vector>
 
 namespace {
-
-constexpr std::string_view MessageKey = "NACHRICHT  = ";
-constexpr std::string_view SenderKey = "ABSENDER   = ";
-constexpr std::string_view RecipientKey = "EMPFAENGER = ";
-constexpr std::string_view LogFileKey = "LOG-DATEI = ";
-constexpr std::string_view TimeKey = "AB_UHRZEIT = ";
 
 bool StartsWith(std::string_view line, std::string_view key) {
     return line.substr(0, key.size()) == key;
@@ -28,7 +22,7 @@ std::optional<std::vector<std::string_view>> CrLfLines(std::string_view bytes, s
             problem = "letzte Zeile ohne CR LF";
             return std::nullopt;
         }
-        if (bytes[end] != '\r' || end + 1 >= bytes.size() || bytes[end + 1] != '\n') {
+        if (bytes.substr(end, JobLineEnd.size()) != JobLineEnd) {
             problem = "Zeilenende ist nicht CR LF";
             return std::nullopt;
         }
@@ -37,7 +31,7 @@ std::optional<std::vector<std::string_view>> CrLfLines(std::string_view bytes, s
             return std::nullopt;
         }
         lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
+        start = end + JobLineEnd.size();
         if (lines.size() > 5) {
             problem = "mehr als fünf Zeilen";
             return std::nullopt;
@@ -57,7 +51,31 @@ std::optional<ClockTime> ParseClockTime(std::string_view text) {
     return ClockTime{hour, minute};
 }
 
+// A line is a short string: a value with no room left behind its key is cut
+// at the line's 255th byte.
+void AppendLine(std::string &bytes, std::string_view key, const ShortString &value) {
+    bytes.append((ShortString(key) + value).bytes());
+    bytes.append(JobLineEnd);
+}
+
 } // namespace
+
+ShortString SendTimeText(ClockTime at) {
+    const char text[] = {static_cast<char>('0' + at.hour / 10), static_cast<char>('0' + at.hour % 10), ':',
+                         static_cast<char>('0' + at.minute / 10), static_cast<char>('0' + at.minute % 10)};
+    return ShortString(std::string_view(text, sizeof text));
+}
+
+std::string JobBytes(const Job &job) {
+    std::string bytes;
+    AppendLine(bytes, MessageKey, job.message);
+    AppendLine(bytes, SenderKey, job.sender);
+    AppendLine(bytes, RecipientKey, job.recipient);
+    if (!job.logFile.empty())
+        AppendLine(bytes, LogFileKey, job.logFile);
+    AppendLine(bytes, TimeKey, job.sendTime);
+    return bytes;
+}
 
 bool IsPhoneNumber(std::string_view number) {
     if (!number.empty() && number.front() == '+')
@@ -110,7 +128,8 @@ ParsedJob ParseJob(std::string_view bytes) {
         job.logFile = ShortString((*lines)[3].substr(LogFileKey.size()));
     parsed.laidOut = true;
 
-    const std::string_view time = timeLine.substr(TimeKey.size());
+    job.sendTime = ShortString(timeLine.substr(TimeKey.size()));
+    const std::string_view time = job.sendTime.bytes();
     if (job.message.empty())
         parsed.problem = "kein Text";
     else if (job.message.bytes().find('\0') != std::string::npos)
@@ -119,7 +138,7 @@ ParsedJob ParseJob(std::string_view bytes) {
         parsed.problem = "kein Empfänger";
     else if (!IsPhoneNumber(job.recipient.bytes()))
         parsed.problem = "Empfänger ist keine Rufnummer (erlaubt: + und bis zu 20 Ziffern)";
-    else if (!time.empty() && !(job.sendFrom = ParseClockTime(time)))
+    else if (!time.empty() && !(parsed.sendFrom = ParseClockTime(time)))
         parsed.problem = "AB_UHRZEIT ist weder leer noch HH:MM zwischen 00:00 und 23:59";
     return parsed;
 }

@@ -1,12 +1,11 @@
 #pragma once
 // The state that the windows and the file modules share for the whole run.
 // The windows (forms/) fill and read it, and the store's modules (store/) read
-// and write it too: the one place where a lower layer reaches up into app/, so
-// it is built as a library of its own below the store.
+// and write it too, so it sits below both.
 // Everything starts empty, false or null; the main window's create handler fills
 // the settings.
 
-#include "app/WindowSlot.h"
+#include "state/WindowSlot.h"
 #include "platform/files/ShortString.h"
 
 struct TSettingsRecord {

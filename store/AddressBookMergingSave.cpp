@@ -1,0 +1,116 @@
+// The merging save of `adressbuch`: the dialog's entries, with what others
+// wrote to the file since the dialog read it, replace the file in one step.
+
+#include "store/AddressBook.h"
+
+#include "platform/files/HostPath.h"
+#include "platform/files/SafeFile.h"
+#include "platform/files/TextFile.h"
+#include "store/AddressBookFile.h"
+#include "store/AddressBookMerge.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace bookfile;
+
+namespace {
+
+// Holds an exclusive lock on the address book's directory while it lives, so
+// that the merging saves of several instances of the program run one after the
+// other: between its first swap and a swap back, a save leaves a file at the
+// name that another save must not merge with. Where the file system has no
+// such locks, the saves go on without (the swap-back check still holds).
+class SaveLock {
+public:
+    explicit SaveLock(const std::string &dir)
+        : fd_(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~SaveLock() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    SaveLock(const SaveLock &) = delete;
+    SaveLock &operator=(const SaveLock &) = delete;
+
+private:
+    int fd_;
+};
+
+// Tries before a file that keeps changing is given up.
+constexpr int MergeTries = 5;
+
+} // namespace
+
+MergedSave SaveAddressBookMerging(const LineTable &base, const LineTable &entries) {
+    const std::string target = FinalTarget(HostPath(AddressBookName));
+    const SaveLock lock(DirectoryOf(target));
+    Book current = ReadBook(target);
+    // What stands at the name (nothing when `expected` is empty), and the
+    // entries to merge with; they part only after a swap found a file that
+    // another save had put there.
+    std::optional<FileIdentity> expected;
+    for (int tries = 0; tries < MergeTries;) {
+        if (current.error != FileError::None)
+            return MergedSave{current.error, {}, false};
+        if (!current.missing && !expected)
+            expected = current.file;
+        // A file that is still the one the dialog read holds nothing to take
+        // in: the dialog's entries are the merge.
+        LineTable merged =
+            current.entries.SameCopyAs(base) ? entries : MergeAddressBook(base, entries, current.entries);
+        if (!WithinBounds(merged.size(), FileBytes(merged)))
+            return MergedSave{RecordFailure(FileError::TooLarge, target, "entries above the size bounds"), {}, false};
+        const FileError replaceable = MayReplaceBook(target);
+        if (replaceable != FileError::None)
+            return MergedSave{replaceable, {}, false};
+        StagedFile staged;
+        const FileError written = staged.Write(DirectoryOf(target), LinesContent(merged), target);
+        if (written != FileError::None)
+            return MergedSave{written, {}, false};
+
+        // Right before the swap: still the file that was merged with?
+        if (IdentityAt(target) != expected) {
+            ++tries;
+            current = ReadBook(target);
+            expected.reset();
+            continue;
+        }
+        FileError placed = expected ? staged.Exchange(target) : staged.PublishNew(target);
+        if (placed == FileError::NameTaken) {
+            ++tries;
+            current = ReadBook(target);
+            expected.reset();
+            continue;
+        }
+        if (placed != FileError::None)
+            return MergedSave{placed, {}, false};
+        if (expected && !staged.Path().empty()) {
+            // The swap handed over the file that stood at the name. When another
+            // save put it there after the check, it goes back, unchanged, and is
+            // merged with like any other change.
+            // Its identity tells; its entries are not needed.
+            if (IdentityAt(staged.Path()) != expected) {
+                const FileIdentity ours = staged.Identity();
+                placed = staged.Exchange(target);
+                if (placed != FileError::None)
+                    return MergedSave{placed, {}, false};
+                ++tries;
+                current = ReadBook(target);
+                expected.reset();
+                if (staged.Path().empty() || IdentityAt(staged.Path()) != ours)
+                    return MergedSave{RecordFailure(FileError::Busy, target, "changed while being replaced"), {}, false};
+                continue;
+            }
+        }
+        Remember(staged.Identity(), merged);
+        const bool tookIn = !merged.SameCopyAs(entries) && merged != entries;
+        return MergedSave{FileError::None, std::move(merged), tookIn};
+    }
+    return MergedSave{RecordFailure(FileError::Busy, target, "kept changing"), {}, false};
+}
