@@ -130,11 +130,18 @@ void Gateway::Watch() {
         inotify_add_watch(inotify_.get(), options_.spoolDir.c_str(), WatchMask);
 }
 
+// The queue's rules: a job handed over or refused is done with; one to be
+// tried again later stays, and SMSD is given a pause before the next job.
 void Gateway::HandOver(const SpoolFolders &folders, ClaimedJob job) {
-    const HandOverOutcome outcome = HandOverJob(folders, job, settings_);
-    if (outcome == HandOverOutcome::TryLater) {
+    const Outcome outcome = HandOverJob(folders, job, settings_);
+    switch (outcome.kind) {
+    case Outcome::Kind::HandedOver:
+    case Outcome::Kind::Refused:
+        break;
+    case Outcome::Kind::TryLater:
         smsdPausedUntil_ = std::time(nullptr) + RetrySeconds;
         jobsLeft_ = true;
+        break;
     }
 }
 

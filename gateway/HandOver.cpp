@@ -39,27 +39,27 @@ std::string Who(const Job &job) {
            "\"";
 }
 
-HandOverOutcome Refuse(const SpoolFolders &folders, ClaimedJob &job, const ParsedJob &parsed,
-                       const std::string &logDir) {
+Outcome Refuse(const SpoolFolders &folders, ClaimedJob &job, const ParsedJob &parsed, const std::string &logDir) {
     const auto moved = MoveToFreeName(folders.work.get(), job.name, folders.failed.get(), job.stem, TakenExtension);
     if (!moved) {
-        LogEvent(Label(job) + ": fehlerhaft (" + parsed.problem + "), aber nicht nach " + FailedFolder +
-                 " zu verschieben: " + std::strerror(errno) + "; bleibt in " + WorkFolder);
-        return HandOverOutcome::TryLater;
+        const std::string why = std::string("nicht nach ") + FailedFolder + " zu verschieben: " + std::strerror(errno);
+        LogEvent(Label(job) + ": fehlerhaft (" + parsed.problem + "), aber " + why + "; bleibt in " + WorkFolder);
+        return Outcome::TryLater(why);
     }
     LogEvent(Label(job) + ": fehlerhaft, nach " + FailedFolder + "/" + *moved + ": " + parsed.problem);
     if (parsed.laidOut)
         LogToJobFile(Label(job), parsed.job, logDir, job.stem + " abgewiesen: " + parsed.problem);
-    return HandOverOutcome::Refused;
+    return Outcome::Refused(parsed.problem);
 }
 
 } // namespace
 
-HandOverOutcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOverSettings &settings) {
+Outcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOverSettings &settings) {
     const auto bytes = ReadOpenFile(job.file.get(), MaxJobBytes);
     if (!bytes) {
-        LogEvent(Label(job) + ": nicht lesbar (" + std::strerror(errno) + "); neuer Versuch später");
-        return HandOverOutcome::TryLater;
+        const std::string why = std::string("nicht lesbar (") + std::strerror(errno) + ")";
+        LogEvent(Label(job) + ": " + why + "; neuer Versuch später");
+        return Outcome::TryLater(why);
     }
     const ParsedJob parsed = ParseJob(std::string_view(bytes->data(), bytes->size));
     if (!parsed.problem.empty())
@@ -72,8 +72,9 @@ HandOverOutcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const 
         const auto marked =
             MoveToFreeName(folders.work.get(), job.name, folders.work.get(), job.stem, HandingOverExtension);
         if (!marked) {
-            LogEvent(Label(job) + ": nicht umzubenennen (" + std::strerror(errno) + "); neuer Versuch später");
-            return HandOverOutcome::TryLater;
+            const std::string why = std::string("nicht umzubenennen (") + std::strerror(errno) + ")";
+            LogEvent(Label(job) + ": " + why + "; neuer Versuch später");
+            return Outcome::TryLater(why);
         }
         job.name = *marked;
         job.handingOver = true;
@@ -85,28 +86,31 @@ HandOverOutcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const 
     message.utf8Text = Cp850ToUtf8(values.message.bytes());
     message.characters = values.message.size();
     message.unicode = !FitsGsm7(values.message.bytes());
-    const InjectResult result = InjectIntoSmsd(settings.smsdrc, message);
+    const Outcome injected = InjectIntoSmsd(settings.smsdrc, message);
     const std::string coding = message.unicode ? "UCS-2" : "GSM 7-Bit";
     const std::string size = std::to_string(message.characters) + " Zeichen " + coding;
 
-    if (!result.handedOver) {
+    if (injected.kind != Outcome::Kind::HandedOver) {
         const auto back = MoveToFreeName(folders.work.get(), job.name, folders.work.get(), job.stem, TakenExtension);
         if (back) {
             job.name = *back;
             job.handingOver = false;
         }
-        LogEvent(Label(job) + ": SMSD nimmt den Auftrag nicht an (" + result.detail + "); bleibt in " + WorkFolder +
-                 ", neuer Versuch später");
-        return HandOverOutcome::TryLater;
+        LogEvent(Label(job) + ": SMSD nimmt den Auftrag nicht an (" + injected.detail + "); bleibt in " +
+                 WorkFolder + ", neuer Versuch später");
+        return injected;
     }
 
+    const std::string &id = injected.detail;
     const auto done = MoveToFreeName(folders.work.get(), job.name, folders.done.get(),
-                                     job.stem + "_" + IdForFileName(result.messageId), TakenExtension);
+                                     job.stem + "_" + IdForFileName(id), TakenExtension);
+    const std::string notMoved = done ? std::string() : std::strerror(errno);
     const std::string where = done ? std::string(DoneFolder) + "/" + *done
-                                   : std::string("bleibt in ") + WorkFolder + " (" + std::strerror(errno) + ")";
-    LogEvent(Label(job) + ": an SMSD übergeben, ID " + result.messageId + ", " + Who(values) + ", " + size + ", " +
-             where);
+                                   : std::string("bleibt in ") + WorkFolder + " (" + notMoved + ")";
+    LogEvent(Label(job) + ": an SMSD übergeben, ID " + id + ", " + Who(values) + ", " + size + ", " + where);
     LogToJobFile(Label(job), values, settings.logDir,
-                 job.stem + " an SMSD übergeben, ID " + result.messageId + ", " + Who(values) + ", " + size);
-    return done ? HandOverOutcome::HandedOver : HandOverOutcome::TryLater;
+                 job.stem + " an SMSD übergeben, ID " + id + ", " + Who(values) + ", " + size);
+    if (!done)
+        return Outcome::TryLater(std::string("nicht nach ") + DoneFolder + " zu verschieben: " + notMoved);
+    return injected;
 }

@@ -7,6 +7,7 @@
 // gateway's log and, where the job names one, in its LOG-DATEI.
 
 #include "gateway/JobClaim.h"
+#include "gateway/Outcome.h"
 
 #include <string>
 
@@ -15,10 +16,7 @@ struct HandOverSettings {
     std::string logDir;
 };
 
-enum class HandOverOutcome {
-    HandedOver, // in "erledigt"
-    Refused,    // a bad job, in "fehler"
-    TryLater,   // SMSD did not take it, or a move failed; still in "in-arbeit"
-};
-
-HandOverOutcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOverSettings &settings);
+// Handed over: the job is in "erledigt". Refused: a bad job, in "fehler".
+// Try later: SMSD did not take it, or a move failed; it is still in
+// "in-arbeit".
+Outcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOverSettings &settings);

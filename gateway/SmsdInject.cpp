@@ -66,8 +66,7 @@ bool ReadOutput(int fd, std::string &output) {
 
 } // namespace
 
-InjectResult InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &message) {
-    InjectResult result;
+Outcome InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &message) {
     const std::string length = std::to_string(message.characters);
     std::vector<const char *> args{QUIRLPOST_GAMMU_INJECT, "-c", smsdrc.c_str(), "TEXT", message.number.c_str()};
     if (message.unicode)
@@ -77,10 +76,8 @@ InjectResult InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &messag
     const char *const environment[] = {"LC_ALL=C.UTF-8", "PATH=/usr/sbin:/usr/bin:/sbin:/bin", nullptr};
 
     int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) {
-        result.detail = std::string("pipe: ") + std::strerror(errno);
-        return result;
-    }
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return Outcome::TryLater(std::string("pipe: ") + std::strerror(errno));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -107,8 +104,7 @@ InjectResult InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &messag
     close(out[1]);
     if (spawned != 0) {
         close(out[0]);
-        result.detail = std::string(QUIRLPOST_GAMMU_INJECT ": ") + std::strerror(spawned);
-        return result;
+        return Outcome::TryLater(std::string(QUIRLPOST_GAMMU_INJECT ": ") + std::strerror(spawned));
     }
 
     std::string output;
@@ -119,12 +115,13 @@ InjectResult InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &messag
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    result.messageId = MessageId(output);
-    result.handedOver = finished && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !result.messageId.empty();
-    if (!result.handedOver)
-        result.detail = !finished ? "gammu-smsd-inject antwortet nicht"
-                        : LastLine(output).empty() ? "gammu-smsd-inject endete mit Status " +
-                                                         std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1)
-                                                   : LastLine(output);
-    return result;
+    const std::string id = MessageId(output);
+    if (finished && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !id.empty())
+        return Outcome::HandedOver(id);
+    if (!finished)
+        return Outcome::TryLater("gammu-smsd-inject antwortet nicht");
+    if (LastLine(output).empty())
+        return Outcome::TryLater("gammu-smsd-inject endete mit Status " +
+                                 std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+    return Outcome::TryLater(LastLine(output));
 }

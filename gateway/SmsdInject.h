@@ -4,6 +4,8 @@
 // configuration names. Gammu is not linked: the gateway stays under its own
 // licence and talks to Gammu only through that program.
 
+#include "gateway/Outcome.h"
+
 #include <string>
 
 struct SmsdMessage {
@@ -13,13 +15,8 @@ struct SmsdMessage {
     bool unicode = false; // UCS-2 instead of GSM 7-bit
 };
 
-struct InjectResult {
-    bool handedOver = false;
-    // SMSD's id of the queued message: the outbox file's name for the files
-    // service, the row's number for the SQL ones.
-    std::string messageId;
-    // Why SMSD did not take it: the last line gammu-smsd-inject wrote.
-    std::string detail;
-};
-
-InjectResult InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &message);
+// Handed over with SMSD's id of the queued message (the outbox file's name for
+// the files service, the row's number for the SQL ones), or to be tried again
+// later with the reason SMSD did not take it: the last line
+// gammu-smsd-inject wrote.
+Outcome InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &message);
