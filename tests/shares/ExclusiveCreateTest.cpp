@@ -33,6 +33,10 @@ struct Case {
 
 std::string Name(const ::testing::TestParamInfo<Case> &info) { return ShareName(info.param.share); }
 
+void PrintTo(const Case &c, std::ostream *out) {
+    *out << ShareName(c.share) << (c.keepsExclusiveCreate ? ", keeps" : ", does not keep") << " exclusive creation";
+}
+
 // Creates race0 … race<Races-1> in `dir` exclusively, each at its own moment
 // from `start` on (the monotonic clock is the same for both processes); one
 // character per race in the result: '1' won, '0' lost.

@@ -51,6 +51,11 @@ std::string Name(const ::testing::TestParamInfo<Case> &info) {
            (info.param.gateway == Gateway::TakesAtOnce ? "_GatewayTakesAtOnce" : "_GatewayPollsEvery100ms");
 }
 
+void PrintTo(const Case &c, std::ostream *out) {
+    *out << ShareName(c.share) << ", " << c.writers << (c.writers == 1 ? " desktop" : " desktops") << ", gateway "
+         << (c.gateway == Gateway::TakesAtOnce ? "takes each job at once" : "looks every 100 ms");
+}
+
 bool IsJobName(const std::string &name) {
     if (name.size() < 8 || name.size() > 12 || name.compare(name.size() - 4, 4, ".SMS") != 0)
         return false;

@@ -51,6 +51,8 @@ std::string Name(const ::testing::TestParamInfo<Case> &info) {
     return std::string(ShareName(info.param.share)) + (info.param.file == Saved::Config ? "_Config" : "_AddressBook");
 }
 
+void PrintTo(const Case &c, std::ostream *out) { *out << FileName(c.file) << " on " << ShareName(c.share); }
+
 bool EndsWith(const std::string &text, const std::string &end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }

@@ -34,6 +34,8 @@ const char *ShareName(ShareKind kind) {
 
 std::string ShareParamName(const ::testing::TestParamInfo<ShareKind> &info) { return ShareName(info.param); }
 
+void PrintTo(ShareKind kind, std::ostream *out) { *out << ShareName(kind); }
+
 ShareMount::ShareMount(ShareKind kind, int mounts) : kind_(kind), mounts_(kind == ShareKind::Fat ? 1 : mounts) {
     std::string pattern = (std::filesystem::temp_directory_path() / "quirlpost-share-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {

@@ -14,6 +14,8 @@ enum class ShareKind { Local, Sshfs, Fat, Smb };
 const char *ShareName(ShareKind kind);
 // The name of a test run once per kind of share.
 std::string ShareParamName(const ::testing::TestParamInfo<ShareKind> &info);
+// How GoogleTest shows a kind of share as a test's parameter.
+void PrintTo(ShareKind kind, std::ostream *out);
 
 class ShareMount {
 public:
