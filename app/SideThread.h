@@ -13,8 +13,9 @@
 // frame waits for, and the display server run first, but not to the least.
 // The main thread waits for these threads' work (the address book, the font
 // database, the dynamic linker's lock while plug-ins load), and on a busy
-// machine a thread at the least priority gets next to no time: the window
-// then took seconds to appear instead of half a second.
+// machine a thread at the least priority gets next to no time, and the
+// window's first frame waits for it (see the start-up rows of the benchmark
+// table in bench/README.md).
 constexpr int SideThreadNice = 5;
 
 // Lowers the calling thread's priority to SideThreadNice. Where it cannot be
