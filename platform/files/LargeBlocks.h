@@ -2,9 +2,9 @@
 // Memory for large blocks that are filled once and then read: the bytes of a
 // big file and the positions of its lines. From 2 MiB on, a block is mapped on
 // its own at a huge-page boundary and asked for huge pages, so that filling it
-// faults once per 2 MiB instead of once per 4 KiB page; on a virtual machine a
-// million of such faults cost more than reading the file. Smaller blocks come
-// from the heap.
+// faults once per 2 MiB instead of once per 4 KiB page; where page faults are
+// dear, as on virtual machines, those of small pages cost more than reading
+// the file. Smaller blocks come from the heap.
 
 #include <cstddef>
 
@@ -15,8 +15,8 @@ void FreeBlock(void *block, std::size_t bytes) noexcept;
 // What ReleaseUnused does with the huge page that holds the end of the used
 // part. Trimming gives back its unused small pages, which splits it into
 // small pages for good (the kernel no longer makes it whole in the
-// background); on the virtual machine we measured on, the first search
-// through a million line positions took up to 1.7 times as long after that.
+// background), and the first search through line positions in split pages
+// is slower (see "Reading the numbers" in bench/README.md).
 // Blocks that searches go through keep it whole.
 enum class LastHugePage { Trim, KeepWhole };
 

@@ -11,8 +11,8 @@
 namespace {
 
 // From this size on, the small pages of a buffer are faulted in by one call
-// before the read: on the machine we measured on, the read's own page faults,
-// one per 4 KiB, cost twice as long.
+// before the read, which is cheaper than the read's own page faults, one per
+// 4 KiB (see "Reading the numbers" in bench/README.md).
 constexpr std::size_t PrefaultFrom = std::size_t{1} << 20;
 
 // Faults in the whole pages within `bytes` at `data`, where the system can.

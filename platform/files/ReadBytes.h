@@ -1,13 +1,13 @@
 #pragma once
 // Memory for the bytes of a file, not filled before the read. A buffer of
 // HugePagesFrom bytes or more is a block in huge pages (LargeBlocks.h); a
-// smaller one comes from the heap, in small pages: on the virtual machine we
-// measured on, reading memory in huge pages now and then stalls for some 2 ms,
-// as long as a whole search through an address book of a few MiB, while
-// faulting in its small pages costs a few milliseconds once, when the book is
-// read after the main window's first frame or again after a save. A buffer of
-// a megabyte or more has its small pages faulted in by one call before the
-// read, which there costs half as long as the read's own faults.
+// smaller one comes from the heap, in small pages: on some virtual machines a
+// read of memory in huge pages stalls now and then, as long as a whole search
+// through a book of a few MiB takes, while faulting in its small pages costs
+// once, when the book is read after the main window's first frame or again
+// after a save. A buffer of a megabyte or more has its small pages faulted in
+// by one call before the read, which is cheaper than the read's own faults
+// (see "Reading the numbers" in bench/README.md).
 
 #include <cstddef>
 
