@@ -61,8 +61,9 @@ std::string MountTypeOf(dev_t device) {
 // On network shares mounted through FUSE (sshfs, smbnetfs) the flush is a
 // request to the daemon, which has nothing to flush: the server writes the
 // entry itself. Opening the directory for the flush would cost smbnetfs a
-// listing of the whole directory, a third of a second with 10,000 waiting
-// jobs. FUSE file systems on a local disk (an image, ntfs-3g) are flushed.
+// listing of the whole directory with every job, growing with the jobs
+// waiting (see the share table in bench/README.md). FUSE file systems on a
+// local disk (an image, ntfs-3g) are flushed.
 bool FlushReachesDisk(const std::string &dir) {
     struct stat info;
     if (::stat(DirectoryName(dir), &info) != 0)
