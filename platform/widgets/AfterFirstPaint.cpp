@@ -13,8 +13,9 @@ namespace {
 // How long the display server is given for the first frame. On X11 it copies
 // the painted window, and once more when the window's first exposure arrives
 // right after the paint; a large property (the full program icon) or a burst
-// of work on the processor sent in that moment would hold up that copy by
-// some milliseconds.
+// of work on the processor sent in that moment would hold up that copy, and
+// the frame is complete only with it (see "Reading the numbers" in
+// bench/README.md).
 constexpr std::chrono::milliseconds FrameSettleTime(50);
 
 // Watches its window for the first paint, hands `work` to the event loop for
