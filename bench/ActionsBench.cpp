@@ -59,7 +59,7 @@ void PlainSave(const std::string &bytes) {
 // Flushes what earlier steps left unwritten on the current directory's file
 // system (the copies of the address book, the other save), so that a timed
 // save's flush pays for its own bytes only: the first flush after others
-// wrote pays for theirs too, two to three milliseconds here.
+// wrote pays for theirs too (see "Reading the numbers" in bench/README.md).
 void Settle() {
     const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 || ::syncfs(fd) != 0)
