@@ -173,6 +173,13 @@ def key_rows(watcher, quirlpost, case_dir, name, entries, env, tag, before=None)
     return rows
 
 
+def program_in(build):
+    """The program a build made: in bin/, or in app/ for builds older than
+    that folder."""
+    program = os.path.join(build, "bin", "quirlpost")
+    return program if os.path.exists(program) else os.path.join(build, "app", "quirlpost")
+
+
 def x11_rows(build, work, watcher, tag="", before=None, keys=True):
     """First frame, memory and the user's actions on a real X server; `tag`
     marks the rows of a build other than the one measured. The first frame is
@@ -180,7 +187,7 @@ def x11_rows(build, work, watcher, tag="", before=None, keys=True):
     window, from exec to the last damage of the first complete frame. The
     key road is played when `keys` holds, in turns with the program of the
     build `before` where one is given."""
-    quirlpost = os.path.join(build, "app", "quirlpost")
+    quirlpost = program_in(build)
     bare = os.path.join(build, "bench", "bare_window_bench")
     actions = os.path.join(build, "bench", "actions_bench")
     rows = []
@@ -208,7 +215,7 @@ def x11_rows(build, work, watcher, tag="", before=None, keys=True):
             if keys:
                 rows.extend(key_rows(os.path.join(os.path.dirname(watcher), "action_watch"), quirlpost,
                                      case_dir, name, entries, env, tag,
-                                     os.path.join(before, "app", "quirlpost") if before else None))
+                                     program_in(before) if before else None))
             for action, runs in figures.items():
                 p = statistics.median(r[0] for r in runs)
                 b = statistics.median(r[1] for r in runs)
