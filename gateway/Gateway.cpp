@@ -96,6 +96,7 @@ private:
 
     GatewayOptions options_;
     HandOverSettings settings_;
+    HandOverMemory memory_;
     FileDescriptor signals_;
     FileDescriptor inotify_;
     bool stop_ = false;
@@ -133,9 +134,13 @@ void Gateway::Watch() {
 // The queue's rules: a job handed over or refused is done with; one to be
 // tried again later stays, and SMSD is given a pause before the next job.
 void Gateway::HandOver(const SpoolFolders &folders, ClaimedJob job) {
-    const Outcome outcome = HandOverJob(folders, job, settings_);
+    const Outcome outcome = HandOverJob(folders, job, settings_, memory_);
     switch (outcome.kind) {
     case Outcome::Kind::HandedOver:
+        // Held by SMSD, but not yet moved into "erledigt": the move is left.
+        if (!memory_.moveFailureLogged.empty() || !memory_.heldByName.empty())
+            jobsLeft_ = true;
+        break;
     case Outcome::Kind::Refused:
         break;
     case Outcome::Kind::TryLater:

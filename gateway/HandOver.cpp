@@ -2,15 +2,25 @@
 
 #include "gateway/GatewayLog.h"
 #include "gateway/GsmAlphabet.h"
-#include "job/JobFormat.h"
+#include "gateway/SmsdHolds.h"
 #include "gateway/SmsdInject.h"
 #include "gateway/TextEncoding.h"
+#include "job/JobFormat.h"
+#include "platform/files/Cp850.h"
 #include "platform/files/TextFile.h"
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
+
+// Seconds a file of SMSD's may seem older than the mark of the hand-over that
+// wrote it: file times of two file systems, rounded each its own way.
+constexpr std::time_t ClockSlack = 2;
 
 // SMSD's id as part of a file name: letters, digits, ".", "-" and "_" only.
 std::string IdForFileName(const std::string &id) {
@@ -52,9 +62,131 @@ Outcome Refuse(const SpoolFolders &folders, ClaimedJob &job, const ParsedJob &pa
     return Outcome::Refused(parsed.problem);
 }
 
+// The message as SMSD is to hold it.
+SmsdExpected Expected(const SmsdMessage &message, const Job &values) {
+    SmsdExpected expected;
+    expected.number = message.number;
+    for (const char byte : values.message.bytes())
+        expected.text.push_back(Cp850ToUnicode(static_cast<unsigned char>(byte)));
+    return expected;
+}
+
+// Tells whether SMSD's id `id` is named by a job in "erledigt" or "in-arbeit",
+// which another hand-over of the same text to the same number may have put
+// there.
+std::function<bool(const std::string &)> AccountedIds(const SpoolFolders &folders) {
+    std::vector<std::string> names = DirectoryNames(folders.done.get());
+    for (std::string &name : DirectoryNames(folders.work.get()))
+        names.push_back(std::move(name));
+    return [names = std::move(names)](const std::string &id) {
+        const std::string mark = "_" + IdForFileName(id);
+        for (const std::string &name : names)
+            if (name.find(mark) != std::string::npos)
+                return true;
+        return false;
+    };
+}
+
+// Where a job that SMSD holds went: "erledigt/<name>", or why it stays in
+// "in-arbeit"; `filed` says which.
+struct Filing {
+    bool filed = false;
+    std::string where;
+};
+
+// Moves a job that SMSD holds into "erledigt" as `stem` + ".SMS". Where that
+// fails, the job is marked in "in-arbeit" as held by SMSD (or, where not even
+// that rename works, kept in the gateway's memory), so that it is never handed
+// over again and only the move is tried again.
+Filing File(const SpoolFolders &folders, ClaimedJob &job, const std::string &stem, HandOverMemory &memory) {
+    const auto done = MoveToFreeName(folders.work.get(), job.name, folders.done.get(), stem, TakenExtension);
+    if (done) {
+        memory.heldByName.erase(job.name);
+        memory.moveFailureLogged.erase(job.name);
+        return Filing{true, std::string(DoneFolder) + "/" + *done};
+    }
+    const std::string why = std::strerror(errno);
+    if (!job.handedOver) {
+        const auto marked =
+            MoveToFreeName(folders.work.get(), job.name, folders.work.get(), stem, HandedOverExtension);
+        if (marked) {
+            memory.heldByName.erase(job.name);
+            job.name = *marked;
+            job.handedOver = true;
+        } else {
+            memory.heldByName[job.name] = stem;
+        }
+    }
+    return Filing{false, std::string("bleibt in ") + WorkFolder + " (nicht nach " + DoneFolder +
+                             " zu verschieben: " + why + "), wird nicht erneut übergeben"};
+}
+
+// A job that SMSD holds already, to be filed under `stem` (which carries
+// SMSD's id): only the move into "erledigt" is left. Its failure is logged once.
+Outcome FileAgain(const SpoolFolders &folders, ClaimedJob &job, const std::string &stem, HandOverMemory &memory) {
+    const Filing filing = File(folders, job, stem, memory);
+    if (filing.filed)
+        LogEvent(Label(job) + ": von SMSD gehalten, jetzt nach " + filing.where);
+    else if (memory.moveFailureLogged.insert(job.name).second)
+        LogEvent(Label(job) + ": von SMSD gehalten, " + filing.where);
+    return Outcome::HandedOver(stem.substr(stem.find('_') + 1));
+}
+
+// Before a hand-over that was cut off is made again: whether SMSD holds the
+// message already. SMSD's id of it when it does, and the job is then filed.
+std::optional<std::string> HeldAfterCutOff(const SpoolFolders &folders, ClaimedJob &job, const SmsdSetup &setup,
+                     const SmsdExpected &expected, const Job &values, const HandOverSettings &settings,
+                     HandOverMemory &memory) {
+    struct stat marked {};
+    const std::time_t since = fstat(job.file.get(), &marked) == 0 ? marked.st_ctime - ClockSlack : 0;
+    const SmsdHolding holding = LookForMessage(setup, expected, since, AccountedIds(folders));
+    const std::string cutOff = Label(job) + ": eine frühere Übergabe an SMSD wurde unterbrochen; ";
+    switch (holding.state) {
+    case SmsdHolding::State::Whole: {
+        const Filing filing = File(folders, job, job.stem + "_" + IdForFileName(holding.id), memory);
+        LogEvent(cutOff + "SMSD hält die Nachricht schon, ID " + holding.id + ", " + Who(values) +
+                 ", wird nicht erneut übergeben, " + filing.where);
+        LogToJobFile(Label(job), values, settings.logDir,
+                     job.stem + " an SMSD übergeben, ID " + holding.id + ", " + Who(values));
+        return holding.id;
+    }
+    case SmsdHolding::State::Broken:
+        if (unlink(holding.path.c_str()) == 0) {
+            LogEvent(cutOff + "SMSD hielt nur eine unvollständige Datei " + holding.path +
+                     ", entfernt; wird neu übergeben");
+        } else {
+            LogEvent(cutOff + "SMSD hält eine unvollständige Datei " + holding.path + " (nicht zu entfernen: " +
+                     std::strerror(errno) + "); wird erneut übergeben, mögliches Duplikat");
+        }
+        return std::nullopt;
+    case SmsdHolding::State::Missing:
+        LogEvent(cutOff + "SMSD hält die Nachricht nicht; wird neu übergeben");
+        return std::nullopt;
+    case SmsdHolding::State::CannotTell:
+        break;
+    }
+    LogEvent(cutOff + "wird erneut übergeben, mögliches Duplikat");
+    return std::nullopt;
+}
+
+// Back to "<stem>.SMS" in "in-arbeit", for a later try.
+void Unmark(const SpoolFolders &folders, ClaimedJob &job) {
+    const auto back = MoveToFreeName(folders.work.get(), job.name, folders.work.get(), job.stem, TakenExtension);
+    if (back) {
+        job.name = *back;
+        job.handingOver = false;
+    }
+}
+
 } // namespace
 
-Outcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOverSettings &settings) {
+Outcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOverSettings &settings,
+                    HandOverMemory &memory) {
+    if (job.handedOver)
+        return FileAgain(folders, job, job.stem, memory);
+    if (const auto held = memory.heldByName.find(job.name); held != memory.heldByName.end())
+        return FileAgain(folders, job, held->second, memory);
+
     const auto bytes = ReadOpenFile(job.file.get(), MaxJobBytes);
     if (!bytes) {
         const std::string why = std::string("nicht lesbar (") + std::strerror(errno) + ")";
@@ -65,9 +197,18 @@ Outcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOver
     if (!parsed.problem.empty())
         return Refuse(folders, job, parsed, settings.logDir);
 
+    const Job &values = parsed.job;
+    SmsdMessage message;
+    message.number = DialledNumber(values.recipient.bytes());
+    message.utf8Text = Cp850ToUtf8(values.message.bytes());
+    message.characters = values.message.size();
+    message.unicode = !FitsGsm7(values.message.bytes());
+    const SmsdExpected expected = Expected(message, values);
+    const SmsdSetup setup = ReadSmsdSetup(settings.smsdrc);
+
     if (job.handingOver) {
-        LogEvent(Label(job) + ": eine frühere Übergabe an SMSD wurde unterbrochen; wird erneut übergeben, " +
-                 "mögliches Duplikat");
+        if (auto id = HeldAfterCutOff(folders, job, setup, expected, values, settings, memory))
+            return Outcome::HandedOver(std::move(*id));
     } else {
         const auto marked =
             MoveToFreeName(folders.work.get(), job.name, folders.work.get(), job.stem, HandingOverExtension);
@@ -80,37 +221,44 @@ Outcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOver
         job.handingOver = true;
     }
 
-    const Job &values = parsed.job;
-    SmsdMessage message;
-    message.number = values.recipient.bytes();
-    message.utf8Text = Cp850ToUtf8(values.message.bytes());
-    message.characters = values.message.size();
-    message.unicode = !FitsGsm7(values.message.bytes());
-    const Outcome injected = InjectIntoSmsd(settings.smsdrc, message);
+    const Injection injection = InjectIntoSmsd(settings.smsdrc, message, job.file.get());
     const std::string coding = message.unicode ? "UCS-2" : "GSM 7-Bit";
     const std::string size = std::to_string(message.characters) + " Zeichen " + coding;
+    const Outcome &injected = injection.outcome;
 
     if (injected.kind != Outcome::Kind::HandedOver) {
-        const auto back = MoveToFreeName(folders.work.get(), job.name, folders.work.get(), job.stem, TakenExtension);
-        if (back) {
-            job.name = *back;
-            job.handingOver = false;
+        // Cut off, SMSD may hold the message: it stays marked, and SMSD's
+        // folders are looked at before it is handed over again.
+        if (injection.cutOff) {
+            LogEvent(Label(job) + ": SMSD nimmt den Auftrag nicht an (" + injected.detail + "); bleibt in " +
+                     WorkFolder + ", vor einem neuen Versuch wird bei SMSD nachgesehen");
+            return injected;
         }
+        Unmark(folders, job);
         LogEvent(Label(job) + ": SMSD nimmt den Auftrag nicht an (" + injected.detail + "); bleibt in " +
                  WorkFolder + ", neuer Versuch später");
         return injected;
     }
 
     const std::string &id = injected.detail;
-    const auto done = MoveToFreeName(folders.work.get(), job.name, folders.done.get(),
-                                     job.stem + "_" + IdForFileName(id), TakenExtension);
-    const std::string notMoved = done ? std::string() : std::strerror(errno);
-    const std::string where = done ? std::string(DoneFolder) + "/" + *done
-                                   : std::string("bleibt in ") + WorkFolder + " (" + notMoved + ")";
-    LogEvent(Label(job) + ": an SMSD übergeben, ID " + id + ", " + Who(values) + ", " + size + ", " + where);
+    const SmsdHolding holding = CheckInjected(setup, injection.location, expected);
+    if (holding.state == SmsdHolding::State::Broken || holding.state == SmsdHolding::State::Missing) {
+        const bool queued = holding.path == injection.location;
+        const std::string what = holding.state == SmsdHolding::State::Missing ? "die Datei fehlt"
+                                 : queued && unlink(holding.path.c_str()) == 0
+                                     ? "die Datei ist leer oder unvollständig, entfernt"
+                                     : "die Datei ist leer oder unvollständig";
+        const std::string why = "SMSD meldete ID " + id + ", hält die Nachricht aber nicht (" + what + ")";
+        Unmark(folders, job);
+        LogEvent(Label(job) + ": " + why + "; bleibt in " + WorkFolder + ", neuer Versuch später");
+        return Outcome::TryLater(why);
+    }
+
+    const Filing filing = File(folders, job, job.stem + "_" + IdForFileName(id), memory);
+    if (!filing.filed)
+        memory.moveFailureLogged.insert(job.name);
+    LogEvent(Label(job) + ": an SMSD übergeben, ID " + id + ", " + Who(values) + ", " + size + ", " + filing.where);
     LogToJobFile(Label(job), values, settings.logDir,
                  job.stem + " an SMSD übergeben, ID " + id + ", " + Who(values) + ", " + size);
-    if (!done)
-        return Outcome::TryLater(std::string("nicht nach ") + DoneFolder + " zu verschieben: " + notMoved);
     return injected;
 }

@@ -67,6 +67,9 @@ std::optional<ClaimedJob> TakeLeftJob(const SpoolFolders &folders, const std::st
     if (EndsWith(name, HandingOverExtension)) {
         claimed.handingOver = true;
         claimed.stem = name.substr(0, name.size() - std::string(HandingOverExtension).size());
+    } else if (EndsWith(name, HandedOverExtension)) {
+        claimed.handedOver = true;
+        claimed.stem = name.substr(0, name.size() - std::string(HandedOverExtension).size());
     } else if (EndsWith(name, TakenExtension)) {
         claimed.stem = name.substr(0, name.size() - std::string(TakenExtension).size());
     } else {

@@ -19,12 +19,15 @@ struct ClaimedJob {
     std::string name;     // its name in "in-arbeit"
     std::string stem;     // the name without ".SMS" or ".SMS.uebergabe"
     bool handingOver = false; // named ".SMS.uebergabe": a hand-over had begun
+    bool handedOver = false;  // named ".SMS.uebergeben": SMSD holds it
 };
 
 // Names in "in-arbeit": "<stem>.SMS" for a taken job, "<stem>.SMS.uebergabe"
-// while it is being handed to SMSD.
+// while it is being handed to SMSD, and "<stem>_<SMSD id>.SMS.uebergeben" for
+// one that SMSD holds and that could not yet be moved into "erledigt".
 constexpr const char *TakenExtension = ".SMS";
 constexpr const char *HandingOverExtension = ".SMS.uebergabe";
+constexpr const char *HandedOverExtension = ".SMS.uebergeben";
 
 // Takes the job `name` from the spool, open as `file` and seen with `seen`.
 // Nothing when another gateway has it, or it is gone.

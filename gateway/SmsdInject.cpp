@@ -33,16 +33,22 @@ std::string LastLine(const std::string &output) {
     return output.substr(from, std::min<std::size_t>(end + 1 - from, 300));
 }
 
-// The id after the marker, up to the line end; a path keeps its last part.
-std::string MessageId(const std::string &output) {
+// What follows the marker, up to the line end.
+std::string Location(const std::string &output) {
     const std::size_t at = output.find(IdMarker);
     if (at == std::string::npos)
         return std::string();
     const std::size_t from = at + IdMarker.size();
-    std::string id = output.substr(from, output.find_first_of("\r\n", from) - from);
-    const std::size_t slash = id.find_last_of('/');
-    return slash == std::string::npos ? id : id.substr(slash + 1);
+    return output.substr(from, output.find_first_of("\r\n", from) - from);
 }
+
+// The id in a location: a path keeps its last part.
+std::string MessageId(const std::string &location) {
+    const std::size_t slash = location.find_last_of('/');
+    return slash == std::string::npos ? location : location.substr(slash + 1);
+}
+
+Injection NotTaken(std::string reason) { return Injection{Outcome::TryLater(std::move(reason)), {}, false}; }
 
 // Reads the child's output until it closes the pipe or the time is up.
 bool ReadOutput(int fd, std::string &output) {
@@ -66,7 +72,7 @@ bool ReadOutput(int fd, std::string &output) {
 
 } // namespace
 
-Outcome InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &message) {
+Injection InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &message, int heldLock) {
     const std::string length = std::to_string(message.characters);
     std::vector<const char *> args{QUIRLPOST_GAMMU_INJECT, "-c", smsdrc.c_str(), "TEXT", message.number.c_str()};
     if (message.unicode)
@@ -77,12 +83,13 @@ Outcome InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &message) {
 
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
-        return Outcome::TryLater(std::string("pipe: ") + std::strerror(errno));
+        return NotTaken(std::string("pipe: ") + std::strerror(errno));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    posix_spawn_file_actions_adddup2(&actions, heldLock, 3);
     // The gateway blocks its stop signals to read them in turn; the child gets
     // the default handling back.
     posix_spawnattr_t attributes;
@@ -104,7 +111,7 @@ Outcome InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &message) {
     close(out[1]);
     if (spawned != 0) {
         close(out[0]);
-        return Outcome::TryLater(std::string(QUIRLPOST_GAMMU_INJECT ": ") + std::strerror(spawned));
+        return NotTaken(std::string(QUIRLPOST_GAMMU_INJECT ": ") + std::strerror(spawned));
     }
 
     std::string output;
@@ -115,13 +122,17 @@ Outcome InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &message) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    const std::string id = MessageId(output);
-    if (finished && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !id.empty())
-        return Outcome::HandedOver(id);
+    const std::string location = Location(output);
+    if (finished && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !location.empty())
+        return Injection{Outcome::HandedOver(MessageId(location)), location, false};
     if (!finished)
-        return Outcome::TryLater("gammu-smsd-inject antwortet nicht");
+        return Injection{Outcome::TryLater("gammu-smsd-inject antwortet nicht"), location, true};
+    if (WIFSIGNALED(status))
+        return Injection{Outcome::TryLater("gammu-smsd-inject durch Signal " + std::to_string(WTERMSIG(status)) +
+                                           " beendet"),
+                         location, true};
     if (LastLine(output).empty())
-        return Outcome::TryLater("gammu-smsd-inject endete mit Status " +
-                                 std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
-    return Outcome::TryLater(LastLine(output));
+        return NotTaken("gammu-smsd-inject endete mit Status " +
+                        std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+    return NotTaken(LastLine(output));
 }

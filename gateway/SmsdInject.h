@@ -9,14 +9,27 @@
 #include <string>
 
 struct SmsdMessage {
-    std::string number;   // checked by IsPhoneNumber
+    std::string number;   // digits, a leading "+" kept (DialledNumber)
     std::string utf8Text; // the text, in UTF-8
     std::size_t characters = 0;
     bool unicode = false; // UCS-2 instead of GSM 7-bit
 };
 
-// Handed over with SMSD's id of the queued message (the outbox file's name for
-// the files service, the row's number for the SQL ones), or to be tried again
-// later with the reason SMSD did not take it: the last line
-// gammu-smsd-inject wrote.
-Outcome InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &message);
+struct Injection {
+    // Handed over with SMSD's id of the queued message (the outbox file's name
+    // for the files service, the row's number for the SQL ones), or to be
+    // tried again later with the reason SMSD did not take it: the last line
+    // gammu-smsd-inject wrote.
+    Outcome outcome;
+    // Where gammu-smsd-inject said it wrote the message: for the files
+    // service the queue file's path.
+    std::string location;
+    // Stopped before it answered: SMSD may hold the message, whole or in part.
+    bool cutOff = false;
+};
+
+// Runs gammu-smsd-inject with the descriptor `heldLock` (the job's locked
+// file) open in it, so that the job stays locked while the child runs, even
+// when the gateway itself is killed: no other gateway looks at the job before
+// SMSD has what this hand-over gave it.
+Injection InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &message, int heldLock);

@@ -77,15 +77,32 @@ std::string JobBytes(const Job &job) {
     return bytes;
 }
 
-bool IsPhoneNumber(std::string_view number) {
-    if (!number.empty() && number.front() == '+')
-        number.remove_prefix(1);
-    if (number.empty() || number.size() > 20)
-        return false;
-    for (const char c : number)
-        if (!IsDigit(c))
-            return false;
-    return true;
+std::string PhoneNumberProblem(std::string_view number) {
+    std::size_t digits = 0;
+    for (std::size_t i = 0; i < number.size(); ++i) {
+        const char c = number[i];
+        if (IsDigit(c))
+            ++digits;
+        else if (c == '+' && i != 0)
+            return "Empfänger hat \"+\" nicht am Anfang";
+        else if (c != '+' && c != '-' && c != '.')
+            return "Empfänger ist keine Rufnummer (erlaubt: Ziffern, - und ., + am Anfang)";
+    }
+    if (digits == 0)
+        return "Empfänger hat keine Ziffern";
+    if (digits > 20)
+        return "Empfänger hat mehr als 20 Ziffern";
+    return std::string();
+}
+
+bool IsPhoneNumber(std::string_view number) { return PhoneNumberProblem(number).empty(); }
+
+std::string DialledNumber(std::string_view number) {
+    std::string dialled;
+    for (std::size_t i = 0; i < number.size(); ++i)
+        if (IsDigit(number[i]) || (i == 0 && number[i] == '+'))
+            dialled += number[i];
+    return dialled;
 }
 
 ParsedJob ParseJob(std::string_view bytes) {
@@ -136,8 +153,8 @@ ParsedJob ParseJob(std::string_view bytes) {
         parsed.problem = "Nullbyte im Text";
     else if (job.recipient.empty())
         parsed.problem = "kein Empfänger";
-    else if (!IsPhoneNumber(job.recipient.bytes()))
-        parsed.problem = "Empfänger ist keine Rufnummer (erlaubt: + und bis zu 20 Ziffern)";
+    else if (const std::string wrong = PhoneNumberProblem(job.recipient.bytes()); !wrong.empty())
+        parsed.problem = wrong;
     else if (!time.empty() && !(parsed.sendFrom = ParseClockTime(time)))
         parsed.problem = "AB_UHRZEIT ist weder leer noch HH:MM zwischen 00:00 und 23:59";
     return parsed;

@@ -62,6 +62,13 @@ struct ParsedJob {
 
 ParsedJob ParseJob(std::string_view bytes);
 
-// "+" at most once in front, then 1 to 20 digits: the numbers that are handed
-// to SMSD. Anything else could be read as an option or address another service.
+// A recipient as numbers are typed: digits with "-" and "." between them as
+// the user likes, and "+" at most once, in front. Empty for such a number of 1
+// to 20 digits, otherwise why it is none, in German.
+std::string PhoneNumberProblem(std::string_view number);
 bool IsPhoneNumber(std::string_view number);
+
+// The number as it is dialled: its digits alone, a leading "+" kept. Only
+// these reach SMSD, so nothing in a job can be read as an option or address
+// another service.
+std::string DialledNumber(std::string_view number);

@@ -75,14 +75,16 @@ std::u16string Utf16(const std::string &utf8) {
     return out;
 }
 
-GammuSmsd::GammuSmsd(const std::string &dir) : dir_(dir), config_(dir + "/smsdrc") {
+GammuSmsd::GammuSmsd(const std::string &dir, Keeping keeping) : dir_(dir), config_(dir + "/smsdrc") {
     for (const char *folder : {"", "/phone", "/inbox", "/outbox", "/sent", "/error"})
         fs::create_directories(dir + folder);
-    std::ofstream(config_) << "[gammu]\nmodel = dummy\nconnection = none\ndevice = " << dir << "/phone\n\n"
-                           << "[smsd]\nservice = files\ninboxpath = " << dir << "/inbox/\noutboxpath = " << dir
-                           << "/outbox/\nsentsmspath = " << dir << "/sent/\nerrorsmspath = " << dir
-                           << "/error/\nlogfile = " << dir << "/smsd.log\ndebuglevel = 0\ncommtimeout = 1\n"
-                           << "sendtimeout = 10\nloopsleep = 1\nPIN = 1234\n";
+    std::ofstream config(config_);
+    config << "[gammu]\nmodel = dummy\nconnection = none\ndevice = " << dir << "/phone\n\n"
+           << "[smsd]\nservice = files\ninboxpath = " << dir << "/inbox/\noutboxpath = " << dir << "/outbox/\n";
+    if (keeping == KeepsSentMessages)
+        config << "sentsmspath = " << dir << "/sent/\nerrorsmspath = " << dir << "/error/\n";
+    config << "logfile = " << dir << "/smsd.log\ndebuglevel = 0\ncommtimeout = 1\n"
+           << "sendtimeout = 10\nloopsleep = 1\nPIN = 1234\n";
 }
 
 GammuSmsd::~GammuSmsd() {

@@ -18,8 +18,11 @@ struct SmsdMessage {
 
 class GammuSmsd {
 public:
+    // Whether SMSD moves what it sent and gave up into folders of their own,
+    // or deletes it (the files service without sentsmspath).
+    enum Keeping { KeepsSentMessages, KeepsNoSentMessages };
     // Makes `dir` with the SMSD configuration "smsdrc" and its folders.
-    explicit GammuSmsd(const std::string &dir);
+    explicit GammuSmsd(const std::string &dir, Keeping keeping = KeepsSentMessages);
     ~GammuSmsd();
     GammuSmsd(const GammuSmsd &) = delete;
     GammuSmsd &operator=(const GammuSmsd &) = delete;

@@ -103,3 +103,19 @@ TEST_F(GatewayFixture, TheLogFileGetsOneCodePage850LineWithCrLfPerJob) {
     EXPECT_EQ(log.find("\xC3"), std::string::npos) << "UTF-8 in a code page 850 file";
     EXPECT_EQ(log.back(), '\n');
 }
+
+TEST_F(GatewayFixture, NumbersTypedWithDashesAndDotsAreSentToTheirDigits) {
+    const struct {
+        const char *typed;
+        const char *dialled;
+    } cases[] = {{"0171-5551234", "01715551234"}, {"0172.555.1234", "01725551234"}, {"+49-173.555", "+49173555"}};
+    for (const auto &c : cases)
+        WriteDesktopJob("Hallo", std::string(c.typed) + " Anna");
+    const GatewayExit run = Once();
+    ASSERT_EQ(run.code, 0) << run.log;
+    EXPECT_TRUE(Folder("fehler").empty()) << run.log;
+    const auto queued = GammuSmsd::Messages(smsd_->Outbox());
+    ASSERT_EQ(queued.size(), std::size(cases)) << run.log;
+    for (const auto &c : cases)
+        EXPECT_NE(ForNumber(queued, c.dialled), nullptr) << c.typed;
+}

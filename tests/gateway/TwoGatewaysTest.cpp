@@ -1,6 +1,5 @@
 // Two gateways on one spool, and a gateway killed with SIGKILL at random
-// moments: every job reaches SMSD's queue, and none twice unless the log says
-// it may have been sent twice.
+// moments: every job reaches SMSD's queue, and none twice.
 
 #include "GatewayFixture.h"
 
@@ -50,35 +49,86 @@ TEST_F(GatewayFixture, TwoGatewaysOnOneSpoolSendEachOfFiveHundredJobsOnce) {
     EXPECT_GT(CountLines(TestDir::Read(logB), "übergeben"), 0u);
 }
 
-TEST_F(GatewayFixture, KillNineAtRandomMomentsLosesNoJobAndLogsEveryPossibleDuplicate) {
-    for (int i = 0; i < Jobs; ++i)
-        WriteDesktopJob("Auftrag " + std::to_string(i), std::to_string(4900000000LL + i));
+namespace {
+
+class KillNine : public GatewayFixture {
+protected:
+    // Kills a gateway at random moments until no job is left, then lets clean
+    // runs finish what the kills left: the log of all runs. An inject that a
+    // killed gateway had begun may still hold its job's lock for a moment.
+    std::string KillAtRandomMoments(const std::vector<std::string> &args, int &kills);
+};
+
+std::string KillNine::KillAtRandomMoments(const std::vector<std::string> &args, int &kills) {
     const std::string log = dir_.Path() + "/gateway.log";
     std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed());
     std::uniform_int_distribution<int> lifetime(5, 120);
-    int kills = 0;
+    kills = 0;
     while ((!SpoolJobs().empty() || !Folder("in-arbeit").empty()) && kills < 120) {
-        GatewayProcess gateway(Args(), log);
+        GatewayProcess gateway(args, log);
         std::this_thread::sleep_for(std::chrono::milliseconds(lifetime(random)));
         gateway.Stop(SIGKILL);
         ++kills;
     }
-    // A last clean run finishes whatever the kills left.
-    const GatewayExit last = Once();
-    ASSERT_EQ(last.code, 0) << last.log;
-    const std::string logs = TestDir::Read(log) + last.log;
-
+    std::string logs = TestDir::Read(log);
+    for (int run = 0; run < 20 && !(run > 0 && Folder("in-arbeit").empty()); ++run) {
+        std::vector<std::string> once{"--once"};
+        once.insert(once.end(), args.begin(), args.end());
+        const GatewayExit last = RunGateway(once);
+        EXPECT_EQ(last.code, 0) << last.log;
+        logs += last.log;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     EXPECT_TRUE(SpoolJobs().empty());
     EXPECT_TRUE(Folder("in-arbeit").empty());
-    const auto queued = QueuedTexts(smsd_->Outbox());
+    return logs;
+}
+
+// How many messages in `outbox` repeat another; each job's is there.
+int Duplicates(const std::string &outbox) {
+    const auto queued = QueuedTexts(outbox);
     int duplicates = 0;
     for (int i = 0; i < Jobs; ++i) {
         const int times = queued.count(JobText(i)) ? queued.at(JobText(i)) : 0;
         EXPECT_GE(times, 1) << "job " << i << " lost";
         duplicates += std::max(times - 1, 0);
     }
+    return duplicates;
+}
+
+} // namespace
+
+TEST_F(KillNine, AtRandomMomentsLosesNoJobAndSendsNoneTwice) {
+    for (int i = 0; i < Jobs; ++i)
+        WriteDesktopJob("Auftrag " + std::to_string(i), std::to_string(4900000000LL + i));
+    int kills = 0;
+    const std::string logs = KillAtRandomMoments(Args(), kills);
+    // SMSD keeps its queue, sent and error folders here, so every hand-over
+    // that a kill cut off is checked there before it is made again: none
+    // twice, and no warning needed.
+    const int duplicates = Duplicates(smsd_->Outbox());
     const std::size_t logged = CountLines(logs, "mögliches Duplikat");
-    EXPECT_LE(static_cast<std::size_t>(duplicates), logged);
+    const std::size_t cutOff = CountLines(logs, "wurde unterbrochen");
+    EXPECT_EQ(duplicates, 0) << logs;
+    EXPECT_EQ(logged, 0u) << logs;
+    EXPECT_GT(cutOff, 0u) << "no kill came during a hand-over";
+    std::cout << "[ figures  ] " << kills << " kills, " << cutOff << " hand-overs cut off, "
+              << CountLines(logs, "hält die Nachricht schon") << " of them held by SMSD already, " << duplicates
+              << " duplicates, " << logged << " logged as possible duplicates\n";
+}
+
+TEST_F(KillNine, WhereSmsdKeepsNoSentMessagesEveryPossibleDuplicateIsWarnedOf) {
+    // Without a sent folder SMSD deletes what it sent: a message missing from
+    // its queue may have been sent already, so a cut-off hand-over whose
+    // message is not in the queue is made again with a warning.
+    const GammuSmsd forgetful(dir_.Path() + "/forgetful", GammuSmsd::KeepsNoSentMessages);
+    for (int i = 0; i < Jobs; ++i)
+        WriteDesktopJob("Auftrag " + std::to_string(i), std::to_string(4900000000LL + i));
+    int kills = 0;
+    const std::string logs = KillAtRandomMoments({"--smsdrc", forgetful.Config(), spool_}, kills);
+    const int duplicates = Duplicates(forgetful.Outbox());
+    const std::size_t logged = CountLines(logs, "mögliches Duplikat");
+    EXPECT_LE(static_cast<std::size_t>(duplicates), logged) << logs;
     std::cout << "[ figures  ] " << kills << " kills, " << duplicates << " duplicates, " << logged
               << " logged as possible duplicates\n";
 }

@@ -100,9 +100,10 @@ TEST(JobFormat, EveryDepartureFromTheLayoutIsRefusedWithAReason) {
         {"NACHRICHT  = \r\n" + body + "AB_UHRZEIT = \r\n", "kein Text", true},
         {"NACHRICHT  = a\r\nABSENDER   = 1\r\nEMPFAENGER = \r\nAB_UHRZEIT = \r\n", "kein Empfänger", true},
         {"NACHRICHT  = a\r\nABSENDER   = 1\r\nEMPFAENGER = 0171 2\r\nAB_UHRZEIT = \r\n", "keine Rufnummer", true},
-        {"NACHRICHT  = a\r\nABSENDER   = 1\r\nEMPFAENGER = ++49\r\nAB_UHRZEIT = \r\n", "keine Rufnummer", true},
+        {"NACHRICHT  = a\r\nABSENDER   = 1\r\nEMPFAENGER = ++49\r\nAB_UHRZEIT = \r\n", "nicht am Anfang", true},
         {"NACHRICHT  = a\r\nABSENDER   = 1\r\nEMPFAENGER = " + std::string(21, '1') + "\r\nAB_UHRZEIT = \r\n",
-         "keine Rufnummer", true},
+         "mehr als 20 Ziffern", true},
+        {"NACHRICHT  = a\r\nABSENDER   = 1\r\nEMPFAENGER = -.-\r\nAB_UHRZEIT = \r\n", "keine Ziffern", true},
         {"NACHRICHT  = a\r\n" + body + "AB_UHRZEIT = 24:00\r\n", "AB_UHRZEIT", true},
         {"NACHRICHT  = a\r\n" + body + "AB_UHRZEIT = 23:60\r\n", "AB_UHRZEIT", true},
         {"NACHRICHT  = a\r\n" + body + "AB_UHRZEIT = 9:30\r\n", "AB_UHRZEIT", true},
@@ -119,9 +120,23 @@ TEST(JobFormat, EveryDepartureFromTheLayoutIsRefusedWithAReason) {
     }
 }
 
-TEST(JobFormat, OnlyPlainNumbersAreHandedOn) {
-    for (const char *good : {"0171", "+491711234567", "1", "12345678901234567890"})
-        EXPECT_TRUE(IsPhoneNumber(good)) << good;
-    for (const char *bad : {"", "+", "-c", "0171-2", "0171/2", " 0171", "+-1", "123456789012345678901"})
+TEST(JobFormat, NumbersAsTheyAreTypedAreDialledAsTheirDigits) {
+    const struct {
+        const char *typed;
+        const char *dialled;
+    } good[] = {{"0171", "0171"},
+                {"+491711234567", "+491711234567"},
+                {"0171-5551234", "01715551234"},
+                {"0171.555.1234", "01715551234"},
+                {"+49-171.555", "+49171555"},
+                {"-0171", "0171"},
+                {"1", "1"},
+                {"1234567890-1234567890", "12345678901234567890"}};
+    for (const auto &c : good) {
+        EXPECT_TRUE(IsPhoneNumber(c.typed)) << c.typed << ": " << PhoneNumberProblem(c.typed);
+        EXPECT_EQ(DialledNumber(c.typed), c.dialled);
+    }
+    for (const char *bad : {"", "+", "-c", "--", "0171/2", " 0171", "0171+2", "++49", "+-+1", "123456789012345678901",
+                            "1-2-3-4-5-6-7-8-9-0-1-2-3-4-5-6-7-8-9-0-1"})
         EXPECT_FALSE(IsPhoneNumber(bad)) << bad;
 }

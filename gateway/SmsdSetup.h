@@ -1,0 +1,21 @@
+#pragma once
+// What the gateway reads of Gammu SMSD's configuration (the smsdrc): the
+// service SMSD runs and, for the files service, its folders: the queue
+// (outboxpath), the messages sent (sentsmspath) and those given up
+// (errorsmspath). With them the gateway can see whether SMSD holds a message.
+
+#include <string>
+
+struct SmsdSetup {
+    // True for the files service with a queue folder set.
+    bool files = false;
+    std::string outbox;
+    // Empty where SMSD keeps no such messages: without the setting, or set to
+    // the queue folder itself, SMSD deletes a message once sent or given up.
+    std::string sent;
+    std::string error;
+};
+
+// The setup in the file `smsdrc`; files false when it cannot be read or names
+// another service.
+SmsdSetup ReadSmsdSetup(const std::string &smsdrc);
