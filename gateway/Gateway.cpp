@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <map>
 #include <poll.h>
+#include <set>
 #include <sys/inotify.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
@@ -27,8 +28,14 @@ namespace {
 // Seconds a job that is not (yet) in the job format is given to be completed by
 // a desktop that writes it in place, before it counts as bad.
 constexpr std::time_t SettleSeconds = 2;
-// Seconds until SMSD is asked again after it did not take a job.
+// Seconds until SMSD is asked again for a job it did not take, doubled at each
+// further failure of that job up to MaxRetrySeconds; the other jobs go on.
 constexpr std::time_t RetrySeconds = 10;
+constexpr std::time_t MaxRetrySeconds = 15 * 60;
+// Jobs that SMSD did not take one after the other within one look, before the
+// gateway takes SMSD itself for out of order and pauses every job for
+// RetrySeconds.
+constexpr int FailuresForSmsdPause = 3;
 constexpr std::time_t NetworkRescanSeconds = 5;
 constexpr std::time_t LocalRescanSeconds = 60;
 constexpr std::time_t Never = INT64_MAX;
@@ -66,6 +73,12 @@ struct WaitingJob {
 
 bool SameVersion(const WaitingJob &known, const struct stat &now) { return known.file == IdentityOf(now); }
 
+// A job that SMSD did not take: when it is tried next, and how often it failed.
+struct Retry {
+    std::time_t next = 0;
+    int failures = 0;
+};
+
 std::string ClockText(std::time_t moment) {
     std::tm local{};
     localtime_r(&moment, &local);
@@ -79,6 +92,7 @@ public:
     explicit Gateway(const GatewayOptions &options) : options_(options) {
         settings_.smsdrc = options.smsdrc;
         settings_.logDir = options.logDir;
+        settings_.giveUpSeconds = options.giveUpSeconds;
     }
 
     int Run();
@@ -107,6 +121,9 @@ private:
     std::time_t settleUntil_ = 0;
     std::time_t smsdPausedUntil_ = 0;
     std::map<std::string, WaitingJob> waiting_;
+    // Jobs in "in-arbeit" waiting for their next try, by stem.
+    std::map<std::string, Retry> retries_;
+    int failuresInRow_ = 0;
 };
 
 bool Gateway::StopRequested() {
@@ -132,30 +149,59 @@ void Gateway::Watch() {
 }
 
 // The queue's rules: a job handed over or refused is done with; one to be
-// tried again later stays, and SMSD is given a pause before the next job.
+// tried again later waits on its own, longer after each failure, while the
+// others go on. Only when several jobs in a row fail does SMSD get a pause.
 void Gateway::HandOver(const SpoolFolders &folders, ClaimedJob job) {
+    const std::string stem = job.stem;
     const Outcome outcome = HandOverJob(folders, job, settings_, memory_);
     switch (outcome.kind) {
     case Outcome::Kind::HandedOver:
+        retries_.erase(stem);
+        failuresInRow_ = 0;
         // Held by SMSD, but not yet moved into "erledigt": the move is left.
         if (!memory_.moveFailureLogged.empty() || !memory_.heldByName.empty())
             jobsLeft_ = true;
         break;
     case Outcome::Kind::Refused:
+        retries_.erase(stem);
+        failuresInRow_ = 0;
         break;
-    case Outcome::Kind::TryLater:
-        smsdPausedUntil_ = std::time(nullptr) + RetrySeconds;
+    case Outcome::Kind::TryLater: {
+        const std::time_t now = std::time(nullptr);
+        Retry &retry = retries_[stem];
+        retry.next = now + std::min(RetrySeconds << std::min(retry.failures, 10), MaxRetrySeconds);
+        ++retry.failures;
         jobsLeft_ = true;
+        if (++failuresInRow_ >= FailuresForSmsdPause)
+            smsdPausedUntil_ = now + RetrySeconds;
         break;
+    }
     }
 }
 
 void Gateway::TakeOverLeftJobs(const SpoolFolders &folders) {
     std::vector<std::string> names = DirectoryNames(folders.work.get());
     std::sort(names.begin(), names.end());
+    // Jobs another gateway finished are forgotten.
+    std::set<std::string> stems;
+    for (const std::string &name : names)
+        if (const auto stem = LeftJobStem(name))
+            stems.insert(*stem);
+    for (auto it = retries_.begin(); it != retries_.end();)
+        it = stems.count(it->first) ? std::next(it) : retries_.erase(it);
+
     for (const std::string &name : names) {
+        const auto stem = LeftJobStem(name);
+        if (!stem)
+            continue;
+        const auto retry = retries_.find(*stem);
+        if (retry != retries_.end() && retry->second.next > now_) {
+            nextWake_ = std::min(nextWake_, retry->second.next);
+            jobsLeft_ = true;
+            continue;
+        }
         if (StopRequested() || now_ < smsdPausedUntil_)
-            return;
+            break;
         if (auto job = TakeLeftJob(folders, name))
             HandOver(folders, std::move(*job));
     }
@@ -210,6 +256,7 @@ void Gateway::HandleSpoolJob(const SpoolFolders &folders, const std::string &nam
 void Gateway::Look() {
     now_ = std::time(nullptr);
     nextWake_ = Never;
+    failuresInRow_ = 0;
     Watch();
     std::string problem;
     const auto folders = OpenSpoolFolders(options_.spoolDir, problem);

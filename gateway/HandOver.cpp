@@ -1,5 +1,6 @@
 #include "gateway/HandOver.h"
 
+#include "gateway/DueTime.h"
 #include "gateway/GatewayLog.h"
 #include "gateway/GsmAlphabet.h"
 #include "gateway/SmsdHolds.h"
@@ -49,17 +50,41 @@ std::string Who(const Job &job) {
            "\"";
 }
 
-Outcome Refuse(const SpoolFolders &folders, ClaimedJob &job, const ParsedJob &parsed, const std::string &logDir) {
+// Moves a job that cannot be sent into "fehler"; `values` are its lines where
+// it has the job's layout.
+Outcome Refuse(const SpoolFolders &folders, ClaimedJob &job, const std::string &problem, const Job *values,
+               const std::string &logDir) {
     const auto moved = MoveToFreeName(folders.work.get(), job.name, folders.failed.get(), job.stem, TakenExtension);
     if (!moved) {
         const std::string why = std::string("nicht nach ") + FailedFolder + " zu verschieben: " + std::strerror(errno);
-        LogEvent(Label(job) + ": fehlerhaft (" + parsed.problem + "), aber " + why + "; bleibt in " + WorkFolder);
+        LogEvent(Label(job) + ": fehlerhaft (" + problem + "), aber " + why + "; bleibt in " + WorkFolder);
         return Outcome::TryLater(why);
     }
-    LogEvent(Label(job) + ": fehlerhaft, nach " + FailedFolder + "/" + *moved + ": " + parsed.problem);
-    if (parsed.laidOut)
-        LogToJobFile(Label(job), parsed.job, logDir, job.stem + " abgewiesen: " + parsed.problem);
-    return Outcome::Refused(parsed.problem);
+    LogEvent(Label(job) + ": fehlerhaft, nach " + FailedFolder + "/" + *moved + ": " + problem);
+    if (values)
+        LogToJobFile(Label(job), *values, logDir, job.stem + " abgewiesen: " + problem);
+    return Outcome::Refused(problem);
+}
+
+std::string Span(std::time_t seconds) {
+    if (seconds >= 2 * 3600)
+        return std::to_string(seconds / 3600) + " Stunden";
+    if (seconds >= 120)
+        return std::to_string(seconds / 60) + " Minuten";
+    return seconds == 1 ? "1 Sekunde" : std::to_string(seconds) + " Sekunden";
+}
+
+// A job that SMSD did not take: refused for good once it has been due for
+// longer than the gateway waits; otherwise to be tried again later.
+Outcome NotTaken(const SpoolFolders &folders, ClaimedJob &job, const ParsedJob &parsed, const std::string &why,
+                 const HandOverSettings &settings) {
+    struct stat info {};
+    const std::time_t due = fstat(job.file.get(), &info) == 0 ? DueTime(info.st_mtime, parsed.sendFrom) : 0;
+    if (due > 0 && std::time(nullptr) - due >= settings.giveUpSeconds)
+        return Refuse(folders, job,
+                      "SMSD nimmt den Auftrag seit über " + Span(settings.giveUpSeconds) + " nicht an: " + why,
+                      &parsed.job, settings.logDir);
+    return Outcome::TryLater(why);
 }
 
 // The message as SMSD is to hold it.
@@ -195,7 +220,7 @@ Outcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOver
     }
     const ParsedJob parsed = ParseJob(std::string_view(bytes->data(), bytes->size));
     if (!parsed.problem.empty())
-        return Refuse(folders, job, parsed, settings.logDir);
+        return Refuse(folders, job, parsed.problem, parsed.laidOut ? &parsed.job : nullptr, settings.logDir);
 
     const Job &values = parsed.job;
     SmsdMessage message;
@@ -226,6 +251,8 @@ Outcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOver
     const std::string size = std::to_string(message.characters) + " Zeichen " + coding;
     const Outcome &injected = injection.outcome;
 
+    if (injected.kind == Outcome::Kind::Refused)
+        return Refuse(folders, job, injected.detail, &values, settings.logDir);
     if (injected.kind != Outcome::Kind::HandedOver) {
         // Cut off, SMSD may hold the message: it stays marked, and SMSD's
         // folders are looked at before it is handed over again.
@@ -235,9 +262,11 @@ Outcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOver
             return injected;
         }
         Unmark(folders, job);
-        LogEvent(Label(job) + ": SMSD nimmt den Auftrag nicht an (" + injected.detail + "); bleibt in " +
-                 WorkFolder + ", neuer Versuch später");
-        return injected;
+        const Outcome outcome = NotTaken(folders, job, parsed, injected.detail, settings);
+        if (outcome.kind == Outcome::Kind::TryLater)
+            LogEvent(Label(job) + ": SMSD nimmt den Auftrag nicht an (" + injected.detail + "); bleibt in " +
+                     WorkFolder + ", neuer Versuch später");
+        return outcome;
     }
 
     const std::string &id = injected.detail;
@@ -250,8 +279,10 @@ Outcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOver
                                      : "die Datei ist leer oder unvollständig";
         const std::string why = "SMSD meldete ID " + id + ", hält die Nachricht aber nicht (" + what + ")";
         Unmark(folders, job);
-        LogEvent(Label(job) + ": " + why + "; bleibt in " + WorkFolder + ", neuer Versuch später");
-        return Outcome::TryLater(why);
+        const Outcome outcome = NotTaken(folders, job, parsed, why, settings);
+        if (outcome.kind == Outcome::Kind::TryLater)
+            LogEvent(Label(job) + ": " + why + "; bleibt in " + WorkFolder + ", neuer Versuch später");
+        return outcome;
     }
 
     const Filing filing = File(folders, job, job.stem + "_" + IdForFileName(id), memory);

@@ -22,6 +22,8 @@
 struct HandOverSettings {
     std::string smsdrc;
     std::string logDir;
+    // A job due longer than this that SMSD still does not take goes to "fehler".
+    long giveUpSeconds = 0;
 };
 
 // What a gateway keeps in mind between two looks: jobs that SMSD holds but
@@ -34,8 +36,9 @@ struct HandOverMemory {
 };
 
 // Handed over: SMSD holds the message (the job is in "erledigt", or waits in
-// "in-arbeit" for the move). Refused: a bad job, in "fehler". Try later: SMSD
-// does not hold it, or a move before the hand-over failed; it is still in
-// "in-arbeit".
+// "in-arbeit" for the move). Refused: a bad job, one Gammu cannot make an SMS
+// of, or one SMSD has not taken since it has been due for longer than the
+// settings allow; it is in "fehler". Try later: SMSD does not hold it, or a
+// move before the hand-over failed; it is still in "in-arbeit".
 Outcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOverSettings &settings,
                     HandOverMemory &memory);

@@ -61,20 +61,22 @@ std::optional<ClaimedJob> ClaimSpoolJob(const SpoolFolders &folders, const std::
     return claimed;
 }
 
+std::optional<std::string> LeftJobStem(const std::string &name) {
+    for (const std::string extension : {HandingOverExtension, HandedOverExtension, TakenExtension})
+        if (EndsWith(name, extension))
+            return name.substr(0, name.size() - extension.size());
+    return std::nullopt;
+}
+
 std::optional<ClaimedJob> TakeLeftJob(const SpoolFolders &folders, const std::string &name) {
+    const auto stem = LeftJobStem(name);
+    if (!stem)
+        return std::nullopt;
     ClaimedJob claimed;
     claimed.name = name;
-    if (EndsWith(name, HandingOverExtension)) {
-        claimed.handingOver = true;
-        claimed.stem = name.substr(0, name.size() - std::string(HandingOverExtension).size());
-    } else if (EndsWith(name, HandedOverExtension)) {
-        claimed.handedOver = true;
-        claimed.stem = name.substr(0, name.size() - std::string(HandedOverExtension).size());
-    } else if (EndsWith(name, TakenExtension)) {
-        claimed.stem = name.substr(0, name.size() - std::string(TakenExtension).size());
-    } else {
-        return std::nullopt;
-    }
+    claimed.stem = *stem;
+    claimed.handingOver = EndsWith(name, HandingOverExtension);
+    claimed.handedOver = EndsWith(name, HandedOverExtension);
     struct stat status {};
     if (fstatat(folders.work.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;

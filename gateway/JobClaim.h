@@ -34,5 +34,8 @@ constexpr const char *HandedOverExtension = ".SMS.uebergeben";
 std::optional<ClaimedJob> ClaimSpoolJob(const SpoolFolders &folders, const std::string &name, FileDescriptor file,
                                         const struct stat &seen);
 
+// The stem of a job's name in "in-arbeit"; nothing for a name that is none.
+std::optional<std::string> LeftJobStem(const std::string &name);
+
 // Takes the job `name` that lies in "in-arbeit" with no gateway holding it.
 std::optional<ClaimedJob> TakeLeftJob(const SpoolFolders &folders, const std::string &name);

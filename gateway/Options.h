@@ -1,6 +1,7 @@
 #pragma once
 // The command line: quirlpost-gateway [--once] [--smsdrc FILE] [--log-dir DIR]
-// [--rescan SECONDS] SPOOL_DIR, and the exit codes the program ends with.
+// [--rescan SECONDS] [--give-up SECONDS] SPOOL_DIR, and the exit codes the
+// program ends with.
 
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@ struct GatewayOptions {
     // Seconds between two looks at the spool without a change seen; 0 chooses by
     // the file system: 5 on a network mount, 60 otherwise.
     int rescanSeconds = 0;
+    // Seconds from a job's due moment after which a job that SMSD still does
+    // not take goes to "fehler": a day, by default.
+    long giveUpSeconds = 24L * 3600;
 };
 
 enum ExitCode {

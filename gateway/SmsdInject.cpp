@@ -23,6 +23,7 @@ constexpr int InjectTimeoutMs = 120 * 1000;
 constexpr std::size_t OutputKept = 64 * 1024;
 
 constexpr std::string_view IdMarker = "Written message with ID ";
+constexpr int RefusedMessageExit = 1;
 
 std::string LastLine(const std::string &output) {
     std::size_t end = output.find_last_not_of("\r\n");
@@ -131,6 +132,12 @@ Injection InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &message, 
         return Injection{Outcome::TryLater("gammu-smsd-inject durch Signal " + std::to_string(WTERMSIG(status)) +
                                            " beendet"),
                          location, true};
+    // Exit code 1: Gammu could not make an SMS of the message ("Failed to
+    // create message"), which no later try changes.
+    if (WIFEXITED(status) && WEXITSTATUS(status) == RefusedMessageExit)
+        return Injection{Outcome::Refused(LastLine(output).empty() ? "gammu-smsd-inject kann daraus keine SMS machen"
+                                                                   : LastLine(output)),
+                         location, false};
     if (LastLine(output).empty())
         return NotTaken("gammu-smsd-inject endete mit Status " +
                         std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));

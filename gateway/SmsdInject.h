@@ -17,9 +17,9 @@ struct SmsdMessage {
 
 struct Injection {
     // Handed over with SMSD's id of the queued message (the outbox file's name
-    // for the files service, the row's number for the SQL ones), or to be
-    // tried again later with the reason SMSD did not take it: the last line
-    // gammu-smsd-inject wrote.
+    // for the files service, the row's number for the SQL ones); refused for
+    // good when Gammu cannot make an SMS of it; or to be tried again later.
+    // The reason is the last line gammu-smsd-inject wrote.
     Outcome outcome;
     // Where gammu-smsd-inject said it wrote the message: for the files
     // service the queue file's path.
