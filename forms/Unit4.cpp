@@ -13,11 +13,14 @@
 #include "store/FileHelpers.h"
 #include "store/JobFields.h"
 #include "store/JobWriter.h"
+#include "job/SendTime.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <ctime>
 
 namespace {
 
@@ -42,6 +45,24 @@ QComboBox *TimeBox(QWidget *parent, const char *designName, int count, int step)
 void SetAccessibleName(QComboBox *box, const char *name) {
     box->setAccessibleName(QString::fromUtf8(name));
     box->lineEdit()->setAccessibleName(QString::fromUtf8(name));
+}
+
+// When a job with the send time `time` ("HH:MM", or empty for at once),
+// written now, will go: "Versand sofort", "Versand heute um 18:00",
+// "Versand morgen um 07:30".
+QString DepartureText(const ShortString &time) {
+    const std::time_t now = std::time(nullptr);
+    const auto at = ParseSendTime(time.bytes());
+    const std::time_t due = at ? DueTime(now, at, now) : now;
+    if (due <= now)
+        return QString::fromUtf8("Versand sofort");
+    std::tm today{}, then{};
+    localtime_r(&now, &today);
+    localtime_r(&due, &then);
+    char clock[8];
+    std::strftime(clock, sizeof clock, "%H:%M", &then);
+    const bool sameDay = today.tm_yday == then.tm_yday && today.tm_year == then.tm_year;
+    return QString::fromUtf8(sameDay ? "Versand heute um " : "Versand morgen um ") + QString::fromLatin1(clock);
 }
 
 } // namespace
@@ -103,11 +124,42 @@ void TForm4::ConnectSignals() {
     connect(ComboBox2, &QComboBox::currentTextChanged, this, &TForm4::ComboBox2OnChange);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1OnClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm4::BitBtn2OnClick);
+    for (QRadioButton *choice : {RadioButton1, RadioButton2, RadioButton3})
+        connect(choice, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                ShowDeparture();
+        });
 }
 
-void TForm4::ComboBox2OnChange() { RadioButton3->setChecked(true); }
+void TForm4::ComboBox2OnChange() {
+    RadioButton3->setChecked(true);
+    ShowDeparture();
+}
 
-void TForm4::ComboBox1OnChange() { RadioButton3->setChecked(true); }
+void TForm4::ComboBox1OnChange() {
+    RadioButton3->setChecked(true);
+    ShowDeparture();
+}
+
+void TForm4::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // A time kept from the last opening is said again; "Sofort" needs no word.
+    if (!RadioButton1->isChecked())
+        ShowDeparture();
+}
+
+std::optional<ShortString> TForm4::ChosenTime() const {
+    if (RadioButton2->isChecked())
+        return ShortString("18:00");
+    if (RadioButton3->isChecked())
+        return ScheduleTimeOf(FromWidgetText(ComboBox1->currentText()), FromWidgetText(ComboBox2->currentText()));
+    return ShortString();
+}
+
+void TForm4::ShowDeparture() {
+    const auto time = ChosenTime();
+    Form1->SetStatus(time ? DepartureText(*time) : QString());
+}
 
 void TForm4::BitBtn2OnClick() {
     ClearFailure(this);
@@ -119,20 +171,13 @@ void TForm4::BitBtn2OnClick() {
     }
     if (Form1->RefuseOverlongMessage(this))
         return;
-    ShortString time;
-    if (RadioButton2->isChecked()) {
-        time = "18:00";
-    } else if (RadioButton3->isChecked()) {
-        const auto chosen =
-            ScheduleTimeOf(FromWidgetText(ComboBox1->currentText()), FromWidgetText(ComboBox2->currentText()));
-        if (!chosen) {
-            ReportRefusal(this, QString::fromUtf8("Uhrzeit ungültig: Stunde 0–23, Minute 0–59"));
-            return;
-        }
-        time = *chosen;
+    const auto time = ChosenTime();
+    if (!time) {
+        ReportRefusal(this, QString::fromUtf8("Uhrzeit ungültig: Stunde 0–23, Minute 0–59"));
+        return;
     }
     MessageText = FromWidgetText(Form1->Edit1->text()) + SettingsRecord.Signature;
-    ScheduleTime = time;
+    ScheduleTime = *time;
 
     const FileError error = WriteJob();
     if (error != FileError::None) {

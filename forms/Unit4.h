@@ -1,12 +1,17 @@
 #pragma once
 // TForm4, the send-time dialog (tests: tests/forms/SendTimeDialogTest.cpp):
 // shows the message once more and writes its job at once, at 18:00 or at a
-// chosen hour and minute.
+// chosen hour and minute; while a time is chosen, the main window's status
+// line says when the message would go ("Versand morgen um 07:30").
 // Checks across all windows: tests/forms/AppearanceTest.cpp, KeyboardTest.cpp
 // and AccessibilityTest.cpp.
 
+#include "platform/files/ShortString.h"
+
 #include <QPlainTextEdit>
 #include <QWidget>
+
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -35,4 +40,11 @@ private:
     void ComboBox1OnChange();
     void BitBtn2OnClick();
     void BitBtn1OnClick();
+    void showEvent(QShowEvent *event) override;
+    // The send time chosen: empty for at once, nothing for an hour or minute
+    // that is none.
+    std::optional<ShortString> ChosenTime() const;
+    // Says in the main window's status line when the message would go with
+    // the time chosen now, while it can still be changed.
+    void ShowDeparture();
 };

@@ -1,9 +1,9 @@
 #include "gateway/Gateway.h"
 
-#include "gateway/DueTime.h"
 #include "gateway/GatewayLog.h"
 #include "gateway/HandOver.h"
 #include "gateway/JobClaim.h"
+#include "job/SendTime.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/TextFile.h"
 
@@ -236,7 +236,7 @@ void Gateway::HandleSpoolJob(const SpoolFolders &folders, const std::string &nam
         nextWake_ = std::min(nextWake_, now_ + SettleSeconds);
         return;
     }
-    const std::time_t due = parsed.problem.empty() ? DueTime(after.st_mtim.tv_sec, parsed.sendFrom) : now_;
+    const std::time_t due = parsed.problem.empty() ? DueTime(after.st_mtim.tv_sec, parsed.sendFrom, now_) : now_;
     if (due > now_) {
         if (known == waiting_.end() || !SameVersion(known->second, after))
             LogEvent(name + ": wartet bis " + ClockText(due));

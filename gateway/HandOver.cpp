@@ -1,12 +1,12 @@
 #include "gateway/HandOver.h"
 
-#include "gateway/DueTime.h"
 #include "gateway/GatewayLog.h"
 #include "gateway/GsmAlphabet.h"
 #include "gateway/SmsdHolds.h"
 #include "gateway/SmsdInject.h"
 #include "gateway/TextEncoding.h"
 #include "job/JobFormat.h"
+#include "job/SendTime.h"
 #include "platform/files/Cp850.h"
 #include "platform/files/TextFile.h"
 
@@ -79,8 +79,9 @@ std::string Span(std::time_t seconds) {
 Outcome NotTaken(const SpoolFolders &folders, ClaimedJob &job, const ParsedJob &parsed, const std::string &why,
                  const HandOverSettings &settings) {
     struct stat info {};
-    const std::time_t due = fstat(job.file.get(), &info) == 0 ? DueTime(info.st_mtime, parsed.sendFrom) : 0;
-    if (due > 0 && std::time(nullptr) - due >= settings.giveUpSeconds)
+    const std::time_t now = std::time(nullptr);
+    const std::time_t due = fstat(job.file.get(), &info) == 0 ? DueTime(info.st_mtime, parsed.sendFrom, now) : now;
+    if (now - due >= settings.giveUpSeconds)
         return Refuse(folders, job,
                       "SMSD nimmt den Auftrag seit über " + Span(settings.giveUpSeconds) + " nicht an: " + why,
                       &parsed.job, settings.logDir);

@@ -40,7 +40,9 @@ std::optional<std::vector<std::string_view>> CrLfLines(std::string_view bytes, s
     return lines;
 }
 
-std::optional<ClockTime> ParseClockTime(std::string_view text) {
+} // namespace
+
+std::optional<ClockTime> ParseSendTime(std::string_view text) {
     if (text.size() != 5 || !IsDigit(text[0]) || !IsDigit(text[1]) || text[2] != ':' || !IsDigit(text[3]) ||
         !IsDigit(text[4]))
         return std::nullopt;
@@ -50,6 +52,8 @@ std::optional<ClockTime> ParseClockTime(std::string_view text) {
         return std::nullopt;
     return ClockTime{hour, minute};
 }
+
+namespace {
 
 // A line is a short string: a value with no room left behind its key is cut
 // at the line's 255th byte.
@@ -155,7 +159,7 @@ ParsedJob ParseJob(std::string_view bytes) {
         parsed.problem = "kein Empfänger";
     else if (const std::string wrong = PhoneNumberProblem(job.recipient.bytes()); !wrong.empty())
         parsed.problem = wrong;
-    else if (!time.empty() && !(parsed.sendFrom = ParseClockTime(time)))
+    else if (!time.empty() && !(parsed.sendFrom = ParseSendTime(time)))
         parsed.problem = "AB_UHRZEIT ist weder leer noch HH:MM zwischen 00:00 und 23:59";
     return parsed;
 }

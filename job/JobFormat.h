@@ -34,6 +34,9 @@ struct ClockTime {
 
 // The send time as it stands on the AB_UHRZEIT line: "HH:MM".
 ShortString SendTimeText(ClockTime at);
+// The time of such a line's value; nothing for anything but "HH:MM" from 00:00
+// to 23:59.
+std::optional<ClockTime> ParseSendTime(std::string_view text);
 
 // The values on a job's lines.
 struct Job {

@@ -267,3 +267,56 @@ TEST_F(SendTimeDialogTest, GoRefusesATimeThatIsNoneAndKeepsTheInputs) {
         Click(Form4->BitBtn1);
     }
 }
+
+namespace {
+
+// What the status line says for a job written now for `hour`:`minute`: the
+// time's next occurrence, where one passed by at most 15 minutes means now.
+QString ExpectedDeparture(int hour, int minute) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = 0;
+    local.tm_isdst = -1;
+    const std::time_t today = std::mktime(&local);
+    const QString clock = QString::asprintf("%02d:%02d", hour, minute);
+    if (today < now - 15 * 60)
+        return QStringLiteral("Versand morgen um ") + clock;
+    return today <= now ? QStringLiteral("Versand sofort") : QStringLiteral("Versand heute um ") + clock;
+}
+
+} // namespace
+
+TEST_F(SendTimeDialogTest, ChoosingATimeSaysInTheStatusLineWhenTheMessageWillGo) {
+    Compose(QStringLiteral("Wann?"));
+    Click(Form4->RadioButton2);
+    EXPECT_EQ(Status(), ExpectedDeparture(18, 0));
+
+    const std::time_t now = std::time(nullptr);
+    for (const int hoursAhead : {2, -1, 12}) {
+        const std::time_t then = now + hoursAhead * 3600;
+        std::tm local{};
+        localtime_r(&then, &local);
+        Form4->ComboBox1->lineEdit()->clear();
+        Form4->ComboBox2->lineEdit()->clear();
+        Type(Form4->ComboBox1->lineEdit(), QString::number(local.tm_hour));
+        Type(Form4->ComboBox2->lineEdit(), QString::number(local.tm_min));
+        EXPECT_EQ(Status(), ExpectedDeparture(local.tm_hour, local.tm_min)) << hoursAhead << " hours";
+    }
+    // A minute that is none says nothing rather than something wrong.
+    Form4->ComboBox2->lineEdit()->clear();
+    Type(Form4->ComboBox2->lineEdit(), QStringLiteral("75"));
+    EXPECT_TRUE(Status().isEmpty()) << Status().toStdString();
+
+    Click(Form4->RadioButton1);
+    EXPECT_EQ(Status(), QStringLiteral("Versand sofort"));
+
+    // A time kept from the last job is said again when the dialog opens.
+    Click(Form4->RadioButton2);
+    Click(Form4->BitBtn2);
+    ASSERT_EQ(OnlyJobTime(), "18:00");
+    Compose(QStringLiteral("Noch einmal"));
+    EXPECT_EQ(Status(), ExpectedDeparture(18, 0));
+}

@@ -9,9 +9,12 @@
 
 namespace {
 
-pid_t Spawn(const std::vector<std::string> &args, const std::string &logFile, bool append) {
+pid_t Spawn(const std::vector<std::string> &args, const std::string &logFile, bool append,
+            const std::vector<std::string> &environment = {}) {
     const pid_t pid = fork();
     if (pid == 0) {
+        for (const std::string &variable : environment)
+            putenv(const_cast<char *>(variable.c_str()));
         const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
         dup2(log, 2);
         std::vector<char *> argv{const_cast<char *>(QUIRLPOST_GATEWAY_EXE)};
@@ -30,10 +33,12 @@ int ExitCode(int status) {
 
 } // namespace
 
-GatewayExit RunGateway(const std::vector<std::string> &args) {
+GatewayExit RunGateway(const std::vector<std::string> &args) { return RunGatewayWith({}, args); }
+
+GatewayExit RunGatewayWith(const std::vector<std::string> &environment, const std::vector<std::string> &args) {
     char logFile[] = "/tmp/quirlpost-gateway-log-XXXXXX";
     close(mkstemp(logFile));
-    const pid_t pid = Spawn(args, logFile, false);
+    const pid_t pid = Spawn(args, logFile, false, environment);
     int status = 0;
     waitpid(pid, &status, 0);
     GatewayExit result;

@@ -14,6 +14,8 @@ struct GatewayExit {
 
 // Runs quirlpost-gateway with `args` and waits for its end.
 GatewayExit RunGateway(const std::vector<std::string> &args);
+// The same with the variables `environment` ("NAME=value") set for it.
+GatewayExit RunGatewayWith(const std::vector<std::string> &environment, const std::vector<std::string> &args);
 
 class GatewayProcess {
 public:

@@ -1,16 +1,19 @@
-// Send times: a job without one goes at once; a job for a later time of the day
-// it was written waits in the spool until then, and the gateway wakes for it; a
-// job whose time had passed when it was written, or while the gateway was down,
-// goes at once.
+// Send times: a job without one goes at once; one with a time of day waits in
+// the spool until that time's next occurrence from when it was written, and the
+// gateway wakes for it; a job whose time passed while the gateway was down goes
+// at once.
 
 #include "GatewayFixture.h"
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -39,23 +42,103 @@ std::time_t Today(int hour, int minute) {
     return std::mktime(&local);
 }
 
+// The gateway on a clock of the test's choice (libfaketime), in Berlin's local
+// time; the job files keep their real times, which the test sets.
+class FakeClock {
+public:
+    FakeClock() {
+        const char *old = std::getenv("TZ");
+        previous_ = old ? std::optional<std::string>(old) : std::nullopt;
+        setenv("TZ", "Europe/Berlin", 1);
+        tzset();
+    }
+    ~FakeClock() {
+        if (previous_)
+            setenv("TZ", previous_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    FakeClock(const FakeClock &) = delete;
+    FakeClock &operator=(const FakeClock &) = delete;
+
+    static bool Installed() { return access(Library, R_OK) == 0; }
+
+    // A look by the gateway at `at` ("2027-01-04 22:01"), local time.
+    static GatewayExit Look(const std::vector<std::string> &args, const std::string &at) {
+        return RunGatewayWith({std::string("LD_PRELOAD=") + Library, "FAKETIME=@" + at + ":00", "NO_FAKE_STAT=1",
+                               "FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=Europe/Berlin"},
+                              args);
+    }
+
+private:
+    static constexpr const char *Library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+    std::optional<std::string> previous_;
+};
+
+std::time_t Berlin(const std::string &at) {
+    std::tm local{};
+    strptime(at.c_str(), "%Y-%m-%d %H:%M", &local);
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
 } // namespace
 
-TEST_F(GatewayFixture, AJobWhoseTimeHadPassedGoesAtOnce) {
-    const std::time_t now = std::time(nullptr);
-    // Written today after its time (as at 19:00 for 18:00).
-    const std::string late = WriteDesktopJob("zu spaet", "0171", "", "00:00");
-    // Written yesterday for 23:59, while the gateway was down overnight.
-    const std::string overnight = WriteDesktopJob("ueber Nacht", "0172", "", "23:59");
-    SetWritten(spool_ + "/" + overnight, now - 24 * 3600);
-    if (ClockText(now) == "00:00")
-        GTEST_SKIP() << "it is 00:00, so a job for 00:00 is due anyway";
-
-    const GatewayExit run = Once();
-    ASSERT_EQ(run.code, 0) << run.log;
-    EXPECT_TRUE(SpoolJobs().empty()) << run.log;
-    EXPECT_EQ(GammuSmsd::Messages(smsd_->Outbox()).size(), 2u);
-    EXPECT_EQ(CountLines(run.log, "wartet"), 0u) << run.log;
+TEST_F(GatewayFixture, ASendTimeMeansItsNextOccurrenceAcrossMidnightAndSummerTime) {
+    if (!FakeClock::Installed())
+        GTEST_SKIP() << "libfaketime is not installed (bash scripts/setup)";
+    const FakeClock clock;
+    const struct {
+        const char *what;
+        const char *written; // the job file's time
+        const char *sendFrom;
+        // Looks of the gateway, each with whether the job is gone after it.
+        std::vector<std::pair<const char *, bool>> looks;
+        const char *waitsUntil; // what the first look logs, or "" when it sends at once
+    } cases[] = {
+        {"written at 22:00 for 07:30",
+         "2027-01-04 22:00", "07:30", {{"2027-01-04 22:01", false}, {"2027-01-05 07:29", false}, {"2027-01-05 07:31", true}},
+         "wartet bis 05.01.2027 07:30"},
+        {"written at 23:58 for 00:05",
+         "2027-01-04 23:58", "00:05", {{"2027-01-04 23:59", false}, {"2027-01-05 00:06", true}},
+         "wartet bis 05.01.2027 00:05"},
+        {"written at 23:58 for 06:00",
+         "2027-01-04 23:58", "06:00", {{"2027-01-05 00:06", false}, {"2027-01-05 06:01", true}},
+         "wartet bis 05.01.2027 06:00"},
+        {"the 18:00 button pressed at 18:03", "2027-01-04 18:03", "18:00", {{"2027-01-04 18:04", true}}, ""},
+        {"the 18:00 button pressed at 18:30", "2027-01-04 18:30", "18:00",
+         {{"2027-01-04 18:31", false}, {"2027-01-05 18:01", true}}, "wartet bis 05.01.2027 18:00"},
+        {"across the start of summer time",
+         "2027-03-27 22:00", "07:30", {{"2027-03-28 07:29", false}, {"2027-03-28 07:31", true}},
+         "wartet bis 28.03.2027 07:30"},
+        {"across the end of summer time",
+         "2027-10-30 22:00", "07:30", {{"2027-10-31 07:29", false}, {"2027-10-31 07:31", true}},
+         "wartet bis 31.10.2027 07:30"},
+        {"a gateway that was down overnight", "2027-01-04 17:00", "18:00", {{"2027-01-05 10:00", true}}, ""},
+        {"at once from a desktop whose clock runs ten minutes ahead", "2027-01-04 12:10", "",
+         {{"2027-01-04 12:00", true}}, ""},
+        {"for 13:00 from a desktop a day ahead", "2027-01-05 12:00", "13:00",
+         {{"2027-01-04 12:00", false}, {"2027-01-04 13:01", true}}, "wartet bis 04.01.2027 13:00"},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string job = WriteDesktopJob("Termin", "017100" + std::to_string(++round), "", c.sendFrom);
+        SetWritten(spool_ + "/" + job, Berlin(c.written));
+        for (std::size_t i = 0; i < c.looks.size(); ++i) {
+            const GatewayExit run = FakeClock::Look(Args({"--once"}), c.looks[i].first);
+            ASSERT_EQ(run.code, 0) << run.log;
+            if (i == 0) {
+                EXPECT_EQ(CountLines(run.log, *c.waitsUntil ? c.waitsUntil : "wartet"), *c.waitsUntil ? 1u : 0u)
+                    << run.log;
+            }
+            EXPECT_EQ(SpoolJobs().empty(), c.looks[i].second) << "after the look at " << c.looks[i].first << "\n"
+                                                              << run.log;
+        }
+        ASSERT_TRUE(SpoolJobs().empty());
+    }
+    EXPECT_EQ(GammuSmsd::Messages(smsd_->Outbox()).size(), std::size(cases));
 }
 
 TEST_F(GatewayFixture, AJobForALaterTimeWaitsInTheSpool) {
