@@ -5,12 +5,12 @@
 
 #include "GatewayFixture.h"
 
+#include "support/TimeZone.h"
+
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
-#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -42,26 +42,10 @@ std::time_t Today(int hour, int minute) {
     return std::mktime(&local);
 }
 
-// The gateway on a clock of the test's choice (libfaketime), in Berlin's local
-// time; the job files keep their real times, which the test sets.
+// Looks of the gateway on a clock of the test's choice (libfaketime), in
+// Berlin's local time; the job files keep their real times, which the test sets.
 class FakeClock {
 public:
-    FakeClock() {
-        const char *old = std::getenv("TZ");
-        previous_ = old ? std::optional<std::string>(old) : std::nullopt;
-        setenv("TZ", "Europe/Berlin", 1);
-        tzset();
-    }
-    ~FakeClock() {
-        if (previous_)
-            setenv("TZ", previous_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    FakeClock(const FakeClock &) = delete;
-    FakeClock &operator=(const FakeClock &) = delete;
-
     static bool Installed() { return access(Library, R_OK) == 0; }
 
     // A look by the gateway at `at` ("2027-01-04 22:01"), local time.
@@ -73,22 +57,14 @@ public:
 
 private:
     static constexpr const char *Library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
-    std::optional<std::string> previous_;
 };
-
-std::time_t Berlin(const std::string &at) {
-    std::tm local{};
-    strptime(at.c_str(), "%Y-%m-%d %H:%M", &local);
-    local.tm_isdst = -1;
-    return std::mktime(&local);
-}
 
 } // namespace
 
 TEST_F(GatewayFixture, ASendTimeMeansItsNextOccurrenceAcrossMidnightAndSummerTime) {
     if (!FakeClock::Installed())
         GTEST_SKIP() << "libfaketime is not installed (bash scripts/setup)";
-    const FakeClock clock;
+    const TimeZone berlin("Europe/Berlin");
     const struct {
         const char *what;
         const char *written; // the job file's time
@@ -125,7 +101,7 @@ TEST_F(GatewayFixture, ASendTimeMeansItsNextOccurrenceAcrossMidnightAndSummerTim
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const std::string job = WriteDesktopJob("Termin", "017100" + std::to_string(++round), "", c.sendFrom);
-        SetWritten(spool_ + "/" + job, Berlin(c.written));
+        SetWritten(spool_ + "/" + job, LocalMoment(c.written));
         for (std::size_t i = 0; i < c.looks.size(); ++i) {
             const GatewayExit run = FakeClock::Look(Args({"--once"}), c.looks[i].first);
             ASSERT_EQ(run.code, 0) << run.log;

@@ -3,45 +3,18 @@
 // time of Berlin, across midnight and the changes of summer time.
 
 #include "job/SendTime.h"
+#include "support/TimeZone.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
 
 class SendTimeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char *old = std::getenv("TZ");
-        previous_ = old ? old : "";
-        hadTz_ = old != nullptr;
-        setenv("TZ", "Europe/Berlin", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (hadTz_)
-            setenv("TZ", previous_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-    std::string previous_;
-    bool hadTz_ = false;
+    const TimeZone berlin_{"Europe/Berlin"};
 };
-
-std::time_t Local(int year, int month, int day, int hour, int minute) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_isdst = -1;
-    return std::mktime(&t);
-}
 
 std::string Shown(std::time_t moment) {
     std::tm local{};
@@ -54,7 +27,7 @@ std::string Shown(std::time_t moment) {
 } // namespace
 
 TEST_F(SendTimeTest, WithoutASendTimeAJobIsDueAtOnceWhateverItsFileTimeSays) {
-    const std::time_t now = Local(2027, 1, 4, 10, 17);
+    const std::time_t now = LocalMoment("2027-01-04 10:17");
     EXPECT_LE(DueTime(now - 3600, std::nullopt, now), now);
     // A desktop whose clock runs ten minutes ahead.
     EXPECT_LE(DueTime(now + 600, std::nullopt, now), now);
@@ -67,20 +40,20 @@ TEST_F(SendTimeTest, ASendTimeMeansItsNextOccurrenceFromTheMomentTheJobWasWritte
         ClockTime at;
         std::time_t due;
     } cases[] = {
-        {"later the same day", Local(2027, 1, 4, 10, 17), {18, 0}, Local(2027, 1, 4, 18, 0)},
-        {"the next morning", Local(2027, 1, 4, 22, 0), {7, 30}, Local(2027, 1, 5, 7, 30)},
-        {"just after midnight", Local(2027, 1, 4, 23, 58), {0, 5}, Local(2027, 1, 5, 0, 5)},
-        {"early the next morning", Local(2027, 1, 4, 23, 58), {6, 0}, Local(2027, 1, 5, 6, 0)},
-        {"the last day of the year", Local(2027, 12, 31, 23, 0), {8, 0}, Local(2028, 1, 1, 8, 0)},
-        {"a few minutes late: meant for now", Local(2027, 1, 4, 18, 3), {18, 0}, Local(2027, 1, 4, 18, 0)},
-        {"the edge of the grace", Local(2027, 1, 4, 18, 15), {18, 0}, Local(2027, 1, 4, 18, 0)},
-        {"past the grace: tomorrow", Local(2027, 1, 4, 18, 16), {18, 0}, Local(2027, 1, 5, 18, 0)},
-        {"written at that very minute", Local(2027, 1, 4, 7, 30), {7, 30}, Local(2027, 1, 4, 7, 30)},
+        {"later the same day", LocalMoment("2027-01-04 10:17"), {18, 0}, LocalMoment("2027-01-04 18:00")},
+        {"the next morning", LocalMoment("2027-01-04 22:00"), {7, 30}, LocalMoment("2027-01-05 07:30")},
+        {"just after midnight", LocalMoment("2027-01-04 23:58"), {0, 5}, LocalMoment("2027-01-05 00:05")},
+        {"early the next morning", LocalMoment("2027-01-04 23:58"), {6, 0}, LocalMoment("2027-01-05 06:00")},
+        {"the last day of the year", LocalMoment("2027-12-31 23:00"), {8, 0}, LocalMoment("2028-01-01 08:00")},
+        {"a few minutes late: meant for now", LocalMoment("2027-01-04 18:03"), {18, 0}, LocalMoment("2027-01-04 18:00")},
+        {"the edge of the grace", LocalMoment("2027-01-04 18:15"), {18, 0}, LocalMoment("2027-01-04 18:00")},
+        {"past the grace: tomorrow", LocalMoment("2027-01-04 18:16"), {18, 0}, LocalMoment("2027-01-05 18:00")},
+        {"written at that very minute", LocalMoment("2027-01-04 07:30"), {7, 30}, LocalMoment("2027-01-04 07:30")},
         // Summer time begins at 02:00 on 28 March 2027 in Berlin.
-        {"across the start of summer time", Local(2027, 3, 27, 22, 0), {7, 30}, Local(2027, 3, 28, 7, 30)},
-        {"an hour that summer time skips", Local(2027, 3, 27, 22, 0), {2, 30}, Local(2027, 3, 28, 3, 30)},
+        {"across the start of summer time", LocalMoment("2027-03-27 22:00"), {7, 30}, LocalMoment("2027-03-28 07:30")},
+        {"an hour that summer time skips", LocalMoment("2027-03-27 22:00"), {2, 30}, LocalMoment("2027-03-28 03:30")},
         // It ends at 03:00 on 31 October 2027.
-        {"across the end of summer time", Local(2027, 10, 30, 22, 0), {7, 30}, Local(2027, 10, 31, 7, 30)},
+        {"across the end of summer time", LocalMoment("2027-10-30 22:00"), {7, 30}, LocalMoment("2027-10-31 07:30")},
     };
     for (const auto &c : cases) {
         const std::time_t now = c.written + 60;
@@ -89,8 +62,8 @@ TEST_F(SendTimeTest, ASendTimeMeansItsNextOccurrenceFromTheMomentTheJobWasWritte
 }
 
 TEST_F(SendTimeTest, AFileTimeAheadOfTheClockHoldsNoJobLongerThanItsTime) {
-    const std::time_t now = Local(2027, 1, 4, 10, 0);
+    const std::time_t now = LocalMoment("2027-01-04 10:00");
     // Written, by a desktop's clock a day ahead, "tomorrow" at 09:00 for 11:00.
-    const std::time_t written = Local(2027, 1, 5, 9, 0);
-    EXPECT_EQ(Shown(DueTime(written, ClockTime{11, 0}, now)), Shown(Local(2027, 1, 4, 11, 0)));
+    const std::time_t written = LocalMoment("2027-01-05 09:00");
+    EXPECT_EQ(Shown(DueTime(written, ClockTime{11, 0}, now)), Shown(LocalMoment("2027-01-04 11:00")));
 }

@@ -1,0 +1,38 @@
+#pragma once
+// The process's local time zone set to one of the test's choice while the
+// object lives, and moments given in that local time.
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+class TimeZone {
+public:
+    explicit TimeZone(const char *zone) {
+        const char *old = std::getenv("TZ");
+        previous_ = old ? std::optional<std::string>(old) : std::nullopt;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~TimeZone() {
+        if (previous_)
+            setenv("TZ", previous_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    TimeZone(const TimeZone &) = delete;
+    TimeZone &operator=(const TimeZone &) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
+// The moment "YYYY-MM-DD HH:MM" in the local time zone.
+inline std::time_t LocalMoment(const std::string &at) {
+    std::tm local{};
+    strptime(at.c_str(), "%Y-%m-%d %H:%M", &local);
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
