@@ -184,17 +184,27 @@ void TForm1::Edit1OnChange() {
     else
         setWindowTitle(ToWidgetText(AppTitle));
     SetStatus(QString());
+    ShowPendingInSendTimeDialog();
 }
 
 void TForm1::ChooseRecipient() {
     const int selected = ListBox1->SelectedIndex();
-    if (selected >= 0) {
-        const ShortString line = ListBox1->Line(selected);
-        ListBox2->Clear();
-        ListBox2->Append(line);
-        Recipient = line;
+    if (selected < 0) {
+        SetStatus(QString());
+        return;
     }
-    SetStatus(QString());
+    const ShortString line = ListBox1->Line(selected);
+    ListBox2->Clear();
+    ListBox2->Append(line);
+    Recipient = line;
+    // Said in the status line, so that a screen reader speaks the choice too.
+    SetStatus(QString::fromUtf8("Empfänger: ") + ToWidgetText(line));
+    ShowPendingInSendTimeDialog();
+}
+
+void TForm1::ShowPendingInSendTimeDialog() {
+    if (Form4.IsBuilt() && Form4->isVisible())
+        Form4->ShowPending();
 }
 
 void TForm1::BitBtn3OnClick() { ChooseRecipient(); }
@@ -207,7 +217,7 @@ void TForm1::Send() {
         SetStatus(QString::fromUtf8("SMS Text oder Adressat fehlt."));
         return;
     }
-    if (RefuseOverlongMessage(this))
+    if (RefuseOverlongJob(this))
         return;
     MessageText = MessageText + SettingsRecord.Signature;
     if (SettingsRecord.AlwaysSendNow) {
@@ -220,16 +230,30 @@ void TForm1::Send() {
         return;
     }
     OpenWindow(Form4);
-    Form4->Memo1->appendPlainText(
-        ToWidgetText(FromWidgetText(Edit1->text()) + SettingsRecord.Signature));
+    Form4->ShowPending();
 }
 
-bool TForm1::RefuseOverlongMessage(QWidget *window) {
-    const std::size_t overrun =
-        MessageOverrun(FromWidgetText(Edit1->text()).size(), SettingsRecord.Signature.size());
-    if (overrun == 0)
+bool TForm1::RefuseOverlongJob(QWidget *window) {
+    const auto overrun = JobLineOverrun(FromWidgetText(Edit1->text()).size());
+    if (!overrun)
         return false;
-    ReportRefusal(window, QString::fromUtf8("SMS zu lang: %1 Zeichen zu viel").arg(overrun));
+    const char *what = "SMS";
+    switch (overrun->line) {
+    case JobLine::Message:
+        break;
+    case JobLine::Sender:
+        what = "Absender";
+        break;
+    case JobLine::Recipient:
+        what = "Empfänger";
+        break;
+    case JobLine::LogFile:
+        what = "Log-Datei";
+        break;
+    }
+    ReportRefusal(window, QString::fromUtf8("%1 zu lang: %2 Zeichen zu viel")
+                              .arg(QString::fromUtf8(what))
+                              .arg(overrun->by));
     return true;
 }
 
@@ -242,6 +266,7 @@ void TForm1::ClearInputs() {
     setWindowTitle(ToWidgetText(AppTitle));
     ListBox2->Clear();
     Recipient = "";
+    ShowPendingInSendTimeDialog();
 }
 
 void TForm1::ShowJobWritten() {

@@ -58,7 +58,7 @@ public:
     // Before a job is written: a message that with the signature would not fit
     // into the job's NACHRICHT line is refused, in the status line and the
     // title of `window`, and the inputs stay.
-    bool RefuseOverlongMessage(QWidget *window);
+    bool RefuseOverlongJob(QWidget *window);
     // The status line: the outcome of the last action.
     void SetStatus(const QString &text);
     // `adressbuch` found above the size bounds: said in the status line and
@@ -86,6 +86,8 @@ private:
     void BitBtn2OnClick();
 
     void ChooseRecipient();
+    // Keeps an open send-time dialog showing what its "Go!" would send.
+    void ShowPendingInSendTimeDialog();
     void Send();
     void ClearInputs();
 

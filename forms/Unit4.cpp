@@ -148,6 +148,12 @@ void TForm4::showEvent(QShowEvent *event) {
         ShowDeparture();
 }
 
+void TForm4::ShowPending() {
+    const ShortString text = FromWidgetText(Form1->Edit1->text());
+    Memo1->setPlainText((text.empty() ? QString() : ToWidgetText(text + SettingsRecord.Signature)) +
+                        QString::fromUtf8("\nAn: ") + ToWidgetText(Recipient));
+}
+
 std::optional<ShortString> TForm4::ChosenTime() const {
     if (RadioButton2->isChecked())
         return ShortString("18:00");
@@ -163,13 +169,13 @@ void TForm4::ShowDeparture() {
 
 void TForm4::BitBtn2OnClick() {
     ClearFailure(this);
-    // The recipient may have been cleared in the main window while this dialog
-    // was open; a job without one would never reach anybody.
-    if (Recipient.empty()) {
+    // The text or the recipient may have been cleared in the main window while
+    // this dialog was open; a job without them would never reach anybody.
+    if (Recipient.empty() || Form1->Edit1->text().isEmpty()) {
         Form1->SetStatus(QString::fromUtf8("SMS Text oder Adressat fehlt."));
         return;
     }
-    if (Form1->RefuseOverlongMessage(this))
+    if (Form1->RefuseOverlongJob(this))
         return;
     const auto time = ChosenTime();
     if (!time) {
@@ -184,9 +190,9 @@ void TForm4::BitBtn2OnClick() {
         Form1->ShowJobFailed(this, error);
         return;
     }
+    hide();
     Memo1->clear();
     Form1->ShowJobWritten();
-    hide();
 }
 
 void TForm4::BitBtn1OnClick() {

@@ -1,7 +1,8 @@
 #pragma once
 // TForm4, the send-time dialog (tests: tests/forms/SendTimeDialogTest.cpp):
-// shows the message once more and writes its job at once, at 18:00 or at a
-// chosen hour and minute; while a time is chosen, the main window's status
+// shows the message and its recipient as they will be sent, kept in step with
+// the main window while the dialog is open, and writes the job at once, at
+// 18:00 or at a chosen hour and minute; while a time is chosen, the main window's status
 // line says when the message would go ("Versand morgen um 07:30").
 // Checks across all windows: tests/forms/AppearanceTest.cpp, KeyboardTest.cpp
 // and AccessibilityTest.cpp.
@@ -23,11 +24,16 @@ class TForm4 : public QWidget {
 public:
     TForm4();
 
+    // Shows the message and the recipient as the main window holds them now,
+    // which is what "Go!" sends; called whenever either changes while the
+    // dialog is open.
+    void ShowPending();
+
     QGroupBox *RadioGroup1;     // "Wann senden ?", holds the choices below
     QRadioButton *RadioButton1; // "Sofort"
     QRadioButton *RadioButton2; // "18:00"
     QRadioButton *RadioButton3; // "um": at the hour and minute of the boxes
-    QPlainTextEdit *Memo1;      // the message once more, one line per "Senden"
+    QPlainTextEdit *Memo1;      // what "Go!" sends: the message with signature, and its recipient
     QPushButton *BitBtn1;       // "Zurück": closes without a job (Escape too)
     QPushButton *BitBtn2;       // "Go!": writes the job
     QComboBox *ComboBox1;       // the hour

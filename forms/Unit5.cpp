@@ -58,7 +58,7 @@ void TForm5::BuildControls() {
     Label2->setBuddy(Edit2);
     Label3 = FieldLabel(Bevel1, "Label3", "~Log-Datei (ohne Path!):");
     Place(Label3, 16, 128, 145, 20);
-    Edit3 = CreateControl<TextField>("Edit3", Bevel1);
+    Edit3 = CreateControl<TextField>("Edit3", Bevel1, TextField::Accepts::FileName);
     Place(Edit3, 176, 128, 161, 26);
     Label3->setBuddy(Edit3);
     Label4 = FieldLabel(Bevel1, "Label4", "~Signatur:");
@@ -107,6 +107,12 @@ void TForm5::Form5OnCreate() {
 
 void TForm5::BitBtn2OnClick() {
     ClearFailure(this);
+    // A name kept from an older file may still hold a path, which the
+    // gateway would refuse.
+    if (Edit3->text().contains(QLatin1Char('/')) || Edit3->text().contains(QLatin1Char('\\'))) {
+        ReportRefusal(this, QString::fromUtf8("Log-Datei ohne Pfad angeben: / und \\ sind nicht erlaubt"));
+        return;
+    }
     SettingsRecord.SenderNumber = FromWidgetText(Edit1->text());
     SettingsRecord.SpoolPath = FromWidgetText(Edit2->text());
     SettingsRecord.LogFileName = FromWidgetText(Edit3->text());

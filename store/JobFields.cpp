@@ -1,6 +1,9 @@
 #include "store/JobFields.h"
 
 #include "job/JobFormat.h"
+#include "state/SharedState.h"
+
+#include <utility>
 
 namespace {
 
@@ -18,12 +21,24 @@ std::optional<std::uint16_t> Number(const ShortString &text, std::uint16_t highe
     return value;
 }
 
+std::size_t Overrun(std::string_view key, std::size_t valueLength) {
+    const std::size_t room = RoomBehind(key);
+    return valueLength > room ? valueLength - room : 0;
+}
+
 } // namespace
 
-std::size_t MessageOverrun(std::size_t messageLength, std::size_t signatureLength) {
-    const std::size_t value = messageLength + signatureLength;
-    const std::size_t room = RoomBehind(MessageKey);
-    return value > room ? value - room : 0;
+std::optional<LineOverrun> JobLineOverrun(std::size_t messageLength) {
+    const std::pair<JobLine, std::size_t> lines[] = {
+        {JobLine::Message, Overrun(MessageKey, messageLength + SettingsRecord.Signature.size())},
+        {JobLine::Sender, Overrun(SenderKey, SettingsRecord.SenderNumber.size())},
+        {JobLine::Recipient, Overrun(RecipientKey, Recipient.Before(' ').size())},
+        {JobLine::LogFile, Overrun(LogFileKey, SettingsRecord.LogFileName.size())},
+    };
+    for (const auto &[line, by] : lines)
+        if (by > 0)
+            return LineOverrun{line, by};
+    return std::nullopt;
 }
 
 std::optional<ShortString> ScheduleTimeOf(const ShortString &hour, const ShortString &minute) {

@@ -3,6 +3,7 @@
 #include "platform/widgets/AfterFirstPaint.h"
 #include "platform/widgets/BevelAccessible.h"
 #include "platform/widgets/DialogAccessible.h"
+#include "platform/widgets/MemoAccessible.h"
 #include "platform/widgets/FocusMarkStyle.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/ProgramIcon.h"
@@ -34,7 +35,8 @@ void SetIcon(QWidget *window, WindowIcon icon) {
 
 void SetUpDesignWindow(QWidget *window, const char *designName, const QString &caption,
                        WindowIcon icon, Qt::WindowFlags flags) {
-    static const bool described = (DialogAccessible::Install(), BevelAccessible::Install(), true);
+    static const bool described =
+        (DialogAccessible::Install(), BevelAccessible::Install(), MemoAccessible::Install(), true);
     (void)described;
     static const bool styled = (FocusMarkStyle::Install(), true);
     (void)styled;

@@ -18,11 +18,27 @@ bool AllowsText(QChar character) {
     return c >= 0x20 && c != 0x7F && Cp850CanStore(character);
 }
 
+bool AllowsFileName(QChar character) {
+    return AllowsText(character) && character != QLatin1Char('/') && character != QLatin1Char('\\');
+}
+
+InsertFilter::Allows AllowsFor(TextField::Accepts accepts) {
+    switch (accepts) {
+    case TextField::Accepts::NumbersOnly:
+        return AllowsNumber;
+    case TextField::Accepts::FileName:
+        return AllowsFileName;
+    case TextField::Accepts::Text:
+        break;
+    }
+    return AllowsText;
+}
+
 } // namespace
 
 TextField::TextField(QWidget *parent, Accepts accepts)
     : QLineEdit(parent),
-      filter_(new InsertFilter(accepts == Accepts::NumbersOnly ? AllowsNumber : AllowsText, this)) {
+      filter_(new InsertFilter(AllowsFor(accepts), this)) {
     static const bool described = (TextFieldAccessible::Install(), true);
     Q_UNUSED(described);
     setMaxLength(255);

@@ -117,7 +117,7 @@ TEST_F(WindowsOnFirstUseTest, ALargeBookWrittenOverInPlaceBeforeItWasReadWholeIs
     QTest::keyClick(list, Qt::Key_End);
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(Recipient, ShortString("0171102999 Name2999"));
-    EXPECT_EQ(Status(), QString());
+    EXPECT_EQ(Status(), QString::fromUtf8("Empfänger: 0171102999 Name2999"));
     Form1->MenuItem2->trigger();
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form6; }));
     EXPECT_EQ(Lines(Form6->ListBox1), Lines(Form1->ListBox1));
@@ -144,7 +144,7 @@ TEST_F(WindowsOnFirstUseTest, TheSendTimeDialogBuiltByTheFirstSendAnswersItsAltL
     ASSERT_FALSE(AnyBuilt());
     Click(Form1->BitBtn1);
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form4; }));
-    EXPECT_EQ(Form4->Memo1->toPlainText(), QString::fromUtf8("Bis gleich -- Gruss"));
+    EXPECT_EQ(Form4->Memo1->toPlainText(), QString::fromUtf8("Bis gleich -- Gruss\nAn: 0173888 Bernd"));
     // A button pressed by its letter clicks a moment later, as it shows the press.
     QTest::keyClick(Form4, 'g', Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([] { return !Form4->isVisible(); }, 1000));

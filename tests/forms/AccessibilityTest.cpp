@@ -194,3 +194,28 @@ TEST_F(AccessibilityTest, EveryTextFieldIsReadWholeWithItsCursorAndSelection) {
         EXPECT_EQ(view->editableTextInterface(), nullptr) << name;
     }
 }
+
+TEST_F(AccessibilityTest, TheSendTimeDialogsMemoIsReadLineByLineButCannotBeRewritten) {
+    StartProgram(AskTimeConfig, TwoEntries);
+    DoubleClickEntry(Form1->ListBox1, 0);
+    Type(Form1->Edit1, QStringLiteral("Treffen um 9"));
+    Click(Form1->BitBtn1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form4));
+    const QString shown = Form4->Memo1->toPlainText();
+    ASSERT_FALSE(shown.isEmpty());
+
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(Form4->Memo1);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->text(QAccessible::Name), QStringLiteral("Nachricht"));
+    EXPECT_TRUE(view->state().readOnly);
+    EXPECT_FALSE(view->state().editable);
+    QAccessibleTextInterface *text = view->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), shown);
+    int start = -1, end = -1;
+    EXPECT_EQ(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end).trimmed(),
+              shown.section(QLatin1Char('\n'), 0, 0));
+    // Nothing but the program writes what the dialog confirms.
+    EXPECT_EQ(view->editableTextInterface(), nullptr);
+    EXPECT_EQ(Form4->Memo1->toPlainText(), shown);
+}

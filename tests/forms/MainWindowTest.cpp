@@ -62,12 +62,14 @@ TEST_F(MainWindowTest, DoubleClickAndAssignChooseOneRecipient) {
     DoubleClickEntry(Form1->ListBox1, 0);
     EXPECT_EQ(Lines(Form1->ListBox2), std::vector<std::string>{"0172999 Anna Berg"});
     EXPECT_EQ(Recipient, ShortString("0172999 Anna Berg"));
+    // Said in the status line, which a screen reader speaks.
+    EXPECT_EQ(Status(), QString::fromUtf8("Empfänger: 0172999 Anna Berg"));
 
     SelectEntry(Form1->ListBox1, 1);
     Click(Form1->BitBtn3);
     EXPECT_EQ(Lines(Form1->ListBox2), std::vector<std::string>{"0173888 Bernd"});
     EXPECT_EQ(Recipient, ShortString("0173888 Bernd"));
-    EXPECT_TRUE(Status().isEmpty());
+    EXPECT_EQ(Status(), QString::fromUtf8("Empfänger: 0173888 Bernd"));
 }
 
 TEST_F(MainWindowTest, AssignWithNothingSelectedOnlyEmptiesTheStatusLine) {
@@ -164,6 +166,52 @@ TEST_F(MainWindowTest, AMessageThatWouldNotFitIntoItsJobLineIsRefusedNotCut) {
                 ASSERT_EQ(Jobs().size(), 1u) << name;
                 EXPECT_EQ(TestDir::Read("spool/" + Jobs()[0]).substr(0, 257),
                           "NACHRICHT  = " + std::string(233, 'z') + " -- Gruss\r\n")
+                    << name;
+            }
+            TearDown();
+            fs::remove_all("spool");
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ASenderRecipientOrLogFileThatWouldNotFitIntoItsJobLineIsRefusedNotCut) {
+    // "ABSENDER   = " and "EMPFAENGER = " take 13 of a line's 255 bytes,
+    // "LOG-DATEI = " 12.
+    const std::string longNumber(250, '7');
+    const struct {
+        const char *name;
+        std::string config;
+        std::string book;
+        const char *refusal; // empty: the job is written
+    } cases[] = {
+        {"a sender of 250 digits", "0171" + longNumber.substr(4) + "\r\nspool\r\n\r\n\r\nJ\r\n",
+         "0172999 Anna\r\n", "Absender zu lang: 8 Zeichen zu viel"},
+        {"a recipient of 250 digits", "0171555\r\nspool\r\n\r\n\r\nJ\r\n", longNumber + " Anna\r\n",
+         "Empfänger zu lang: 8 Zeichen zu viel"},
+        {"a recipient of 242 digits", "0171555\r\nspool\r\n\r\n\r\nJ\r\n", longNumber.substr(8) + " Anna\r\n",
+         ""},
+        {"a log file of 250 characters", "0171555\r\nspool\r\n" + std::string(250, 'l') + "\r\n\r\nJ\r\n",
+         "0172999 Anna\r\n", "Log-Datei zu lang: 7 Zeichen zu viel"},
+    };
+    for (const std::string timed : {"J", "N"}) {
+        for (const auto &c : cases) {
+            const std::string name = std::string(c.name) + (timed == "J" ? " at once" : " timed");
+            std::string config = c.config;
+            config.replace(config.size() - 3, 1, timed);
+            StartProgram(config, c.book);
+            DoubleClickEntry(Form1->ListBox1, 0);
+            Type(Form1->Edit1, QStringLiteral("Hallo"));
+            Click(Form1->BitBtn1);
+            if (timed == "N" && Form4->isVisible())
+                Click(Form4->BitBtn2);
+            if (*c.refusal) {
+                EXPECT_EQ(Status(), QString::fromUtf8(c.refusal)) << name;
+                EXPECT_TRUE(Jobs().empty()) << name;
+                EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Hallo")) << name;
+            } else {
+                ASSERT_EQ(Jobs().size(), 1u) << name;
+                EXPECT_NE(TestDir::Read("spool/" + Jobs()[0]).find("EMPFAENGER = " + longNumber.substr(8) + "\r\n"),
+                          std::string::npos)
                     << name;
             }
             TearDown();

@@ -60,7 +60,7 @@ TEST_F(SendTimeDialogTest, SendingOpensTheDialogWithTheMessageAndSofortChecked) 
     EXPECT_TRUE(Form4->RadioButton1->isChecked());
     EXPECT_TRUE(Form4->ComboBox1->currentText().isEmpty());
     EXPECT_TRUE(Form4->ComboBox2->currentText().isEmpty());
-    EXPECT_EQ(Memo(), QStringLiteral("Hallo -- Gruss"));
+    EXPECT_EQ(Memo(), QString::fromUtf8("Hallo -- Gruss\nAn: 0172999 Anna Berg"));
     EXPECT_TRUE(Jobs().empty());
     EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Hallo"));
     EXPECT_EQ(Form1->ListBox2->Count(), 1);
@@ -134,6 +134,23 @@ TEST_F(SendTimeDialogTest, GoTakesTheMainWindowsTextAsItIsNow) {
               "NACHRICHT  = Jetzt -- Gruss\r\n");
 }
 
+TEST_F(SendTimeDialogTest, WhatTheDialogShowsIsWhatGoSendsTextAndRecipient) {
+    Compose(QStringLiteral("Treffen um 9"));
+    ASSERT_EQ(Memo(), QString::fromUtf8("Treffen um 9 -- Gruss\nAn: 0172999 Anna Berg"));
+    // The dialog stays open while the user writes another message to another
+    // recipient in the main window: it follows both.
+    Form1->Edit1->clear();
+    Type(Form1->Edit1, QStringLiteral("Ich liebe dich"));
+    DoubleClickEntry(Form1->ListBox1, 1);
+    EXPECT_EQ(Memo(), QString::fromUtf8("Ich liebe dich -- Gruss\nAn: 0173888 Bernd"));
+    Click(Form4->BitBtn2);
+    ASSERT_EQ(Jobs().size(), 1u);
+    EXPECT_EQ(TestDir::Read("spool/" + Jobs()[0]), "NACHRICHT  = Ich liebe dich -- Gruss\r\n"
+                                                   "ABSENDER   = 0171555\r\n"
+                                                   "EMPFAENGER = 0173888\r\n"
+                                                   "AB_UHRZEIT = \r\n");
+}
+
 TEST_F(SendTimeDialogTest, ZurueckWritesNothingAndKeepsTheMainWindow) {
     Compose(QStringLiteral("Hallo"));
     Click(Form4->BitBtn1);
@@ -143,13 +160,13 @@ TEST_F(SendTimeDialogTest, ZurueckWritesNothingAndKeepsTheMainWindow) {
     EXPECT_EQ(Lines(Form1->ListBox2), std::vector<std::string>{"0172999 Anna Berg"});
     EXPECT_EQ(Caption(), QStringLiteral("Quirlpost (05)"));
     Click(Form1->BitBtn1);
-    EXPECT_EQ(Memo(), QStringLiteral("Hallo -- Gruss"));
+    EXPECT_EQ(Memo(), QString::fromUtf8("Hallo -- Gruss\nAn: 0172999 Anna Berg"));
 }
 
-TEST_F(SendTimeDialogTest, TwoSendsGiveTwoMemoLinesAndOneGoOneJob) {
+TEST_F(SendTimeDialogTest, TwoSendsShowTheMessageOnceAndOneGoWritesOneJob) {
     Compose(QStringLiteral("Eins"));
     Form1->MenuItem4->trigger();
-    EXPECT_EQ(Memo(), QStringLiteral("Eins -- Gruss\nEins -- Gruss"));
+    EXPECT_EQ(Memo(), QString::fromUtf8("Eins -- Gruss\nAn: 0172999 Anna Berg"));
     Click(Form4->BitBtn2);
     EXPECT_EQ(Jobs().size(), 1u);
     Type(Form1->Edit1, QStringLiteral("Neu"));
@@ -167,7 +184,7 @@ TEST_F(SendTimeDialogTest, TheTimeChoiceStaysForTheNextOpening) {
     EXPECT_TRUE(Form4->RadioButton3->isChecked());
     EXPECT_EQ(Form4->ComboBox1->currentText(), QStringLiteral("20"));
     EXPECT_EQ(Form4->ComboBox2->currentText(), QStringLiteral("00"));
-    EXPECT_EQ(Memo(), QStringLiteral("Zwei -- Gruss"));
+    EXPECT_EQ(Memo(), QString::fromUtf8("Zwei -- Gruss\nAn: 0172999 Anna Berg"));
 }
 
 TEST_F(SendTimeDialogTest, AJobAtOnceAfterATimedJobHasNoSendTime) {
@@ -190,7 +207,7 @@ TEST_F(SendTimeDialogTest, AFailedGoKeepsTheDialogAndTheInputsForARetry) {
     Click(Form4->BitBtn2);
     EXPECT_EQ(Status(), QString::fromUtf8("Sendeauftrag nicht erstellt: Verzeichnis fehlt"));
     EXPECT_TRUE(Form4->isVisible());
-    EXPECT_EQ(Memo(), QStringLiteral("Hallo -- Gruss"));
+    EXPECT_EQ(Memo(), QString::fromUtf8("Hallo -- Gruss\nAn: 0172999 Anna Berg"));
     EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Hallo"));
     EXPECT_EQ(Recipient, ShortString("0172999 Anna Berg"));
 
@@ -209,13 +226,21 @@ TEST_F(SendTimeDialogTest, GoAfterTheRecipientWasClearedWritesNothingAndKeepsThe
     EXPECT_TRUE(Jobs().empty());
     EXPECT_EQ(Status(), QString::fromUtf8("SMS Text oder Adressat fehlt."));
     EXPECT_TRUE(Form4->isVisible());
-    EXPECT_EQ(Memo(), QStringLiteral("Hallo -- Gruss"));
+    // The dialog shows what the main window now holds: nothing to send.
+    EXPECT_EQ(Memo(), QString::fromUtf8("\nAn: "));
 
-    // A job whose text is the signature alone is still allowed.
+    // A recipient alone is not enough either: the text went with "Löschen".
     DoubleClickEntry(Form1->ListBox1, 1);
+    EXPECT_EQ(Memo(), QString::fromUtf8("\nAn: 0173888 Bernd"));
+    Click(Form4->BitBtn2);
+    EXPECT_TRUE(Jobs().empty());
+    EXPECT_EQ(Status(), QString::fromUtf8("SMS Text oder Adressat fehlt."));
+
+    Type(Form1->Edit1, QStringLiteral("Neu"));
+    EXPECT_EQ(Memo(), QString::fromUtf8("Neu -- Gruss\nAn: 0173888 Bernd"));
     Click(Form4->BitBtn2);
     ASSERT_EQ(Jobs().size(), 1u);
-    EXPECT_EQ(TestDir::Read("spool/" + Jobs()[0]), "NACHRICHT  =  -- Gruss\r\n"
+    EXPECT_EQ(TestDir::Read("spool/" + Jobs()[0]), "NACHRICHT  = Neu -- Gruss\r\n"
                                                    "ABSENDER   = 0171555\r\n"
                                                    "EMPFAENGER = 0173888\r\n"
                                                    "AB_UHRZEIT = \r\n");

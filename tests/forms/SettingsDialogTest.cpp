@@ -94,3 +94,25 @@ TEST_F(SettingsDialogTest, AFailedSaveKeepsTheOldFileSaysSoAndStaysOpen) {
     EXPECT_EQ(Form5->windowTitle(), QStringLiteral("Einstellungen"));
     EXPECT_EQ(TestDir::Read("config").size(), SendNowConfig.size() - 9 + 200);
 }
+
+TEST_F(SettingsDialogTest, TheLogFileNameTakesNoPathAndAnOldOneWithAPathIsNotSaved) {
+    StartProgram(SendNowConfig, TwoEntries);
+    Form1->MenuItem9->trigger();
+    Type(Form5->Edit3, QStringLiteral("../sms/a\\b.log"));
+    EXPECT_EQ(Form5->Edit3->text(), QStringLiteral("..smsab.log")) << "/ and \\ are not taken";
+    Click(Form5->BitBtn2);
+    EXPECT_EQ(SettingsRecord.LogFileName, ShortString("..smsab.log"));
+
+    // A name with a path from a file written elsewhere is shown as it is, but
+    // not saved so.
+    const std::string withPath = "0171555\r\nspool\r\nlogs/sms.log\r\n -- Gruss\r\nJ\r\n";
+    TearDown();
+    StartProgram(withPath, TwoEntries);
+    Form1->MenuItem9->trigger();
+    ASSERT_EQ(Form5->Edit3->text(), QStringLiteral("logs/sms.log"));
+    Click(Form5->BitBtn2);
+    const QString refused = QString::fromUtf8("Log-Datei ohne Pfad angeben: / und \\ sind nicht erlaubt");
+    EXPECT_EQ(Status(), refused);
+    EXPECT_TRUE(Form5->isVisible());
+    EXPECT_EQ(TestDir::Read("config"), withPath);
+}

@@ -143,11 +143,12 @@ hear "Adressbuch nicht gespeichert: harte Links"
 rm adressbuch.zweitname
 keys Escape; hear "Nachricht text"
 
-# A recipient chosen from the list: Tab reads the entry it lands on, the
-# chosen one is read by name.
+# A recipient chosen from the list: Tab reads the entry it lands on, and the
+# choice itself is spoken at once, before the focus moves on.
 keys Tab; hear "Adressbuch"; hear "0172999 Anna Berg"
-keys Down Return Tab
+keys Down Return
 hear "Empfänger: 0173888 Bernd"
+keys Tab
 
 # A message sent at once through the send-time dialog.
 keys shift+Tab shift+Tab; hear "Nachricht text"
