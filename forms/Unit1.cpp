@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStringList>
 #include "resources/TriangleGlyph.xpm"
 
 namespace {
@@ -164,12 +165,25 @@ void TForm1::ConnectSignals() {
 void TForm1::Form1OnCreate(const std::function<LinesAhead()> &readAddressBook) {
     Randomize();
     ListBox1->SetLinesAhead(readAddressBook());
-    const bool tooLarge = AddressBookWasTooLarge();
-    if (tooLarge)
-        ShowAddressBookTooLarge();
-    if (!LoadConfig())
-        SetStatus(QString::fromUtf8(" Einstellungen prüfen !") +
-                  (tooLarge ? QStringLiteral(" / ") + AddressBookTooLargeText() : QString()));
+    // Whatever made a file that is there unusable is said, each after the other.
+    QStringList said;
+    if (AddressBookWasTooLarge()) {
+        said.append(AddressBookTooLargeText());
+        LogFailure(AddressBookTooLargeText());
+    } else if (const FileError book = WhyAddressBookUnusable(); book != FileError::None) {
+        said.append(FailureText("Adressbuch nicht geladen", book));
+        LogFailure(said.back());
+    }
+    if (!LoadConfig()) {
+        QString check = QString::fromUtf8(" Einstellungen prüfen !");
+        if (const FileError config = WhyConfigUnusable(); config != FileError::None) {
+            check += QStringLiteral(" (") + FailureText("config", config) + QStringLiteral(")");
+            LogFailure(check);
+        }
+        said.prepend(check);
+    }
+    if (!said.isEmpty())
+        SetStatus(said.join(QStringLiteral(" / ")));
 }
 
 void TForm1::ShowAddressBookTooLarge() {

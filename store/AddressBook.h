@@ -65,6 +65,10 @@ std::optional<LineTable> TakeGlancedBook(GlancedBook read);
 // True when the last LoadAddressBook found the file larger than the bounds.
 bool AddressBookWasTooLarge();
 
+// Why `adressbuch`, which is there, cannot be used (see WhyNotUsable); None
+// when it is missing or usable.
+FileError WhyAddressBookUnusable();
+
 // Replaces `adressbuch` by the entries, each followed by CR LF; on failure the old
 // file stays whole. A file found too large, or now above the size bound, is never
 // replaced, and entries that would make a file above the bounds are never

@@ -77,6 +77,8 @@ std::optional<LineTable> TakeGlancedBook(GlancedBook read) {
 
 bool AddressBookWasTooLarge() { return AnyRememberedTooLarge(); }
 
+FileError WhyAddressBookUnusable() { return WhyNotUsable(AddressBookName); }
+
 bool AddressBookHasRoomFor(const LineTable &entries, std::size_t length) {
     const std::size_t kept = length < ShortString::MaxLength ? length : ShortString::MaxLength;
     return WithinBounds(entries.size() + 1, FileBytes(entries) + kept + 2);

@@ -38,6 +38,8 @@ bool LoadConfig() {
     return true;
 }
 
+FileError WhyConfigUnusable() { return WhyNotUsable(ConfigName); }
+
 FileError SaveConfig() {
     const std::string content = JoinLines(LineTable{
         SettingsRecord.SenderNumber,

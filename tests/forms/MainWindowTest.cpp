@@ -362,28 +362,56 @@ TEST_F(MainWindowTest, AnAddressBookAboveTheBoundsIsNotLoadedAndTheProgramStarts
     EXPECT_EQ(fs::file_size("adressbuch"), MaxAddressBookEntries + 1);
 }
 
-TEST_F(MainWindowTest, AnAddressBookThatCannotBeReadLeavesTheListsEmptyAndTheProgramStarts) {
+TEST_F(MainWindowTest, AnAddressBookThatCannotBeUsedIsNamedAtStartAndLeavesTheListsEmpty) {
     const struct {
         const char *name;
         std::function<void()> make;
+        const char *said;
     } cases[] = {
-        {"a directory", [] { fs::create_directory("adressbuch"); }},
-        {"a FIFO", [] { ASSERT_EQ(::mkfifo("adressbuch", 0666), 0); }},
+        {"a directory", [] { fs::create_directory("adressbuch"); }, "keine Datei"},
+        {"a FIFO", [] { ASSERT_EQ(::mkfifo("adressbuch", 0666), 0); }, "keine Datei"},
+        {"a link to /dev/zero", [] { fs::create_symlink("/dev/zero", "adressbuch"); }, "keine Datei"},
+        {"a link that leads to itself", [] { fs::create_symlink("adressbuch", "adressbuch"); }, "keine Datei"},
         {"unreadable",
          [] {
              TestDir::Write("adressbuch", TwoEntries);
              ::chmod("adressbuch", 0000);
-         }},
+         },
+         "schreibgeschützt"},
+        {"readable but read-only",
+         [] {
+             TestDir::Write("adressbuch", TwoEntries);
+             ::chmod("adressbuch", 0444);
+         },
+         "schreibgeschützt"},
     };
     for (const auto &c : cases) {
         fs::remove_all("adressbuch");
         c.make();
         StartProgram(SendNowConfig, std::nullopt);
-        EXPECT_TRUE(Status().isEmpty()) << c.name;
+        EXPECT_EQ(Status(), QString::fromUtf8("Adressbuch nicht geladen: ") + QString::fromUtf8(c.said)) << c.name;
         EXPECT_EQ(Form1->ListBox1->Count(), 0) << c.name;
         Form1->MenuItem2->trigger();
         Click(Form6->Button2);
         EXPECT_EQ(Form1->ListBox1->Count(), 0) << c.name;
         TearDown();
+        fs::remove_all("adressbuch");
     }
+}
+
+TEST_F(MainWindowTest, AConfigThatCannotBeUsedIsNamedAtStartAfterEinstellungenPruefen) {
+    TestDir::Write("config", SendNowConfig);
+    ::chmod("config", 0444);
+    StartProgram(std::nullopt, TwoEntries);
+    EXPECT_EQ(Status(), QString::fromUtf8(" Einstellungen prüfen ! (config: schreibgeschützt)"));
+    EXPECT_TRUE(SettingsRecord.SpoolPath.empty());
+    TearDown();
+
+    // Both files at once: the settings first, as ever.
+    fs::remove("config");
+    fs::remove("adressbuch");
+    fs::create_directory("config");
+    fs::create_directory("adressbuch");
+    StartProgram(std::nullopt, std::nullopt);
+    EXPECT_EQ(Status(), QString::fromUtf8(" Einstellungen prüfen ! (config: keine Datei) / Adressbuch nicht geladen: keine Datei"));
 }

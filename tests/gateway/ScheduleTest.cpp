@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,8 +51,12 @@ public:
 
     // A look by the gateway at `at` ("2027-01-04 22:01"), local time.
     static GatewayExit Look(const std::vector<std::string> &args, const std::string &at) {
+        // A gateway built with AddressSanitizer takes the preloaded clock too.
+        const char *asan = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
+                                        "verify_asan_link_order=0";
         return RunGatewayWith({std::string("LD_PRELOAD=") + Library, "FAKETIME=@" + at + ":00", "NO_FAKE_STAT=1",
-                               "FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=Europe/Berlin"},
+                               "FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=Europe/Berlin", asanOptions},
                               args);
     }
 
