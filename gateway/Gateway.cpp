@@ -172,7 +172,9 @@ void Gateway::HandOver(const SpoolFolders &folders, ClaimedJob job) {
         retry.next = now + std::min(RetrySeconds << std::min(retry.failures, 10), MaxRetrySeconds);
         ++retry.failures;
         jobsLeft_ = true;
-        if (++failuresInRow_ >= FailuresForSmsdPause)
+        // A run with --once tries each job once anyway; a pause would only
+        // keep the newer jobs back until the next run meets the same ones.
+        if (++failuresInRow_ >= FailuresForSmsdPause && !options_.once)
             smsdPausedUntil_ = now + RetrySeconds;
         break;
     }

@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -20,8 +22,13 @@
 namespace {
 
 // Seconds a file of SMSD's may seem older than the mark of the hand-over that
-// wrote it: file times of two file systems, rounded each its own way.
-constexpr std::time_t ClockSlack = 2;
+// wrote it: the job's time comes from the spool's file system, on a network
+// mount the server's clock. Older files of the same text are told apart by
+// the jobs in "erledigt" that name them.
+constexpr std::time_t ClockSlack = 5 * 60;
+// How long a hand-over waits for another gateway's on the same spool, which
+// includes that one's gammu-smsd-inject.
+constexpr int HandOverLockWaitMs = 150 * 1000;
 
 // SMSD's id as part of a file name: letters, digits, ".", "-" and "_" only.
 std::string IdForFileName(const std::string &id) {
@@ -114,10 +121,12 @@ std::function<bool(const std::string &)> AccountedIds(const SpoolFolders &folder
 }
 
 // Where a job that SMSD holds went: "erledigt/<name>", or why it stays in
-// "in-arbeit"; `filed` says which.
+// "in-arbeit"; `filed` says which, and `firstFailure` that the log has not yet
+// told of this job's failed move.
 struct Filing {
     bool filed = false;
     std::string where;
+    bool firstFailure = false;
 };
 
 // Moves a job that SMSD holds into "erledigt" as `stem` + ".SMS". Where that
@@ -132,19 +141,24 @@ Filing File(const SpoolFolders &folders, ClaimedJob &job, const std::string &ste
         return Filing{true, std::string(DoneFolder) + "/" + *done};
     }
     const std::string why = std::strerror(errno);
+    bool toldBefore = memory.moveFailureLogged.count(job.name) > 0;
     if (!job.handedOver) {
         const auto marked =
             MoveToFreeName(folders.work.get(), job.name, folders.work.get(), stem, HandedOverExtension);
         if (marked) {
             memory.heldByName.erase(job.name);
+            memory.moveFailureLogged.erase(job.name);
             job.name = *marked;
             job.handedOver = true;
         } else {
             memory.heldByName[job.name] = stem;
         }
     }
-    return Filing{false, std::string("bleibt in ") + WorkFolder + " (nicht nach " + DoneFolder +
-                             " zu verschieben: " + why + "), wird nicht erneut übergeben"};
+    memory.moveFailureLogged.insert(job.name);
+    return Filing{false,
+                  std::string("bleibt in ") + WorkFolder + " (nicht nach " + DoneFolder + " zu verschieben: " + why +
+                      "), wird nicht erneut übergeben",
+                  !toldBefore};
 }
 
 // A job that SMSD holds already, to be filed under `stem` (which carries
@@ -153,7 +167,7 @@ Outcome FileAgain(const SpoolFolders &folders, ClaimedJob &job, const std::strin
     const Filing filing = File(folders, job, stem, memory);
     if (filing.filed)
         LogEvent(Label(job) + ": von SMSD gehalten, jetzt nach " + filing.where);
-    else if (memory.moveFailureLogged.insert(job.name).second)
+    else if (filing.firstFailure)
         LogEvent(Label(job) + ": von SMSD gehalten, " + filing.where);
     return Outcome::HandedOver(stem.substr(stem.find('_') + 1));
 }
@@ -165,7 +179,7 @@ std::optional<std::string> HeldAfterCutOff(const SpoolFolders &folders, ClaimedJ
                      HandOverMemory &memory) {
     struct stat marked {};
     const std::time_t since = fstat(job.file.get(), &marked) == 0 ? marked.st_ctime - ClockSlack : 0;
-    const SmsdHolding holding = LookForMessage(setup, expected, since, AccountedIds(folders));
+    const SmsdHolding holding = Settled(setup, LookForMessage(setup, expected, since, AccountedIds(folders)));
     const std::string cutOff = Label(job) + ": eine frühere Übergabe an SMSD wurde unterbrochen; ";
     switch (holding.state) {
     case SmsdHolding::State::Whole: {
@@ -181,8 +195,8 @@ std::optional<std::string> HeldAfterCutOff(const SpoolFolders &folders, ClaimedJ
             LogEvent(cutOff + "SMSD hielt nur eine unvollständige Datei " + holding.path +
                      ", entfernt; wird neu übergeben");
         } else {
-            LogEvent(cutOff + "SMSD hält eine unvollständige Datei " + holding.path + " (nicht zu entfernen: " +
-                     std::strerror(errno) + "); wird erneut übergeben, mögliches Duplikat");
+            LogEvent(cutOff + "SMSD hält eine unvollständige Datei " + holding.path +
+                     " (nicht zu entfernen: " + std::strerror(errno) + "); wird erneut übergeben, mögliches Duplikat");
         }
         return std::nullopt;
     case SmsdHolding::State::Missing:
@@ -193,6 +207,25 @@ std::optional<std::string> HeldAfterCutOff(const SpoolFolders &folders, ClaimedJ
     }
     LogEvent(cutOff + "wird erneut übergeben, mögliches Duplikat");
     return std::nullopt;
+}
+
+// Waits until no other gateway on this spool is handing a job over, and holds
+// that lock (on "in-arbeit" itself) while it lives: a look into SMSD's folders
+// after a cut-off hand-over then never meets another job's message on its
+// way. An invalid descriptor where the lock cannot be had, or another
+// hand-over (with its gammu-smsd-inject) takes too long.
+FileDescriptor LockHandOvers(const SpoolFolders &folders) {
+    FileDescriptor lock(openat(folders.work.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!lock)
+        return lock;
+    for (int waited = 0; waited <= HandOverLockWaitMs; waited += 100) {
+        if (flock(lock.get(), LOCK_EX | LOCK_NB) == 0)
+            return lock;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return FileDescriptor();
+        poll(nullptr, 0, 100);
+    }
+    return FileDescriptor();
 }
 
 // Back to "<stem>.SMS" in "in-arbeit", for a later try.
@@ -231,6 +264,12 @@ Outcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOver
     message.unicode = !FitsGsm7(values.message.bytes());
     const SmsdExpected expected = Expected(message, values);
     const SmsdSetup setup = ReadSmsdSetup(settings.smsdrc);
+    const FileDescriptor handOvers = LockHandOvers(folders);
+    if (!handOvers) {
+        const std::string why = "eine andere Übergabe an diesem Spool endet nicht";
+        LogEvent(Label(job) + ": " + why + "; neuer Versuch später");
+        return Outcome::TryLater(why);
+    }
 
     if (job.handingOver) {
         if (auto id = HeldAfterCutOff(folders, job, setup, expected, values, settings, memory))
@@ -247,7 +286,7 @@ Outcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOver
         job.handingOver = true;
     }
 
-    const Injection injection = InjectIntoSmsd(settings.smsdrc, message, job.file.get());
+    const Injection injection = InjectIntoSmsd(settings.smsdrc, message, {job.file.get(), handOvers.get()});
     const std::string coding = message.unicode ? "UCS-2" : "GSM 7-Bit";
     const std::string size = std::to_string(message.characters) + " Zeichen " + coding;
     const Outcome &injected = injection.outcome;
@@ -258,9 +297,11 @@ Outcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOver
         // Cut off, SMSD may hold the message: it stays marked, and SMSD's
         // folders are looked at before it is handed over again.
         if (injection.cutOff) {
-            LogEvent(Label(job) + ": SMSD nimmt den Auftrag nicht an (" + injected.detail + "); bleibt in " +
-                     WorkFolder + ", vor einem neuen Versuch wird bei SMSD nachgesehen");
-            return injected;
+            const Outcome outcome = NotTaken(folders, job, parsed, injected.detail, settings);
+            if (outcome.kind == Outcome::Kind::TryLater)
+                LogEvent(Label(job) + ": SMSD nimmt den Auftrag nicht an (" + injected.detail + "); bleibt in " +
+                         WorkFolder + ", vor einem neuen Versuch wird bei SMSD nachgesehen");
+            return outcome;
         }
         Unmark(folders, job);
         const Outcome outcome = NotTaken(folders, job, parsed, injected.detail, settings);
@@ -271,7 +312,7 @@ Outcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOver
     }
 
     const std::string &id = injected.detail;
-    const SmsdHolding holding = CheckInjected(setup, injection.location, expected);
+    const SmsdHolding holding = Settled(setup, CheckInjected(setup, injection.location));
     if (holding.state == SmsdHolding::State::Broken || holding.state == SmsdHolding::State::Missing) {
         const bool queued = holding.path == injection.location;
         const std::string what = holding.state == SmsdHolding::State::Missing ? "die Datei fehlt"
@@ -287,8 +328,6 @@ Outcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOver
     }
 
     const Filing filing = File(folders, job, job.stem + "_" + IdForFileName(id), memory);
-    if (!filing.filed)
-        memory.moveFailureLogged.insert(job.name);
     LogEvent(Label(job) + ": an SMSD übergeben, ID " + id + ", " + Who(values) + ", " + size + ", " + filing.where);
     LogToJobFile(Label(job), values, settings.logDir,
                  job.stem + " an SMSD übergeben, ID " + id + ", " + Who(values) + ", " + size);

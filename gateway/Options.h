@@ -21,7 +21,8 @@ struct GatewayOptions {
 
 enum ExitCode {
     ExitDone = 0,          // stopped by SIGTERM or SIGINT, or --once handled every due job
-    ExitJobsLeft = 1,      // --once: SMSD did not take every due job; they wait in "in-arbeit"
+    ExitJobsLeft = 1,      // --once: SMSD did not take every due job, or one it holds could not be
+                           // moved into "erledigt"; they wait in "in-arbeit"
     ExitUsage = 2,         // wrong command line
     ExitSpoolUnusable = 3, // --once: the spool directory or a folder in it cannot be used
 };

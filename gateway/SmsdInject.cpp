@@ -73,7 +73,7 @@ bool ReadOutput(int fd, std::string &output) {
 
 } // namespace
 
-Injection InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &message, int heldLock) {
+Injection InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &message, const std::vector<int> &heldLocks) {
     const std::string length = std::to_string(message.characters);
     std::vector<const char *> args{QUIRLPOST_GAMMU_INJECT, "-c", smsdrc.c_str(), "TEXT", message.number.c_str()};
     if (message.unicode)
@@ -90,7 +90,16 @@ Injection InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &message, 
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-    posix_spawn_file_actions_adddup2(&actions, heldLock, 3);
+    // Copies above any descriptor the child gets, so that handing one to 3 can
+    // never overwrite another still to be handed on.
+    std::vector<int> copies;
+    for (const int lock : heldLocks)
+        if (lock >= 0)
+            copies.push_back(fcntl(lock, F_DUPFD_CLOEXEC, 100));
+    int inherited = 3;
+    for (const int copy : copies)
+        if (copy >= 0)
+            posix_spawn_file_actions_adddup2(&actions, copy, inherited++);
     // The gateway blocks its stop signals to read them in turn; the child gets
     // the default handling back.
     posix_spawnattr_t attributes;
@@ -109,6 +118,9 @@ Injection InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &message, 
                                     const_cast<char **>(environment));
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    for (const int copy : copies)
+        if (copy >= 0)
+            close(copy);
     close(out[1]);
     if (spawned != 0) {
         close(out[0]);

@@ -7,6 +7,7 @@
 #include "gateway/Outcome.h"
 
 #include <string>
+#include <vector>
 
 struct SmsdMessage {
     std::string number;   // digits, a leading "+" kept (DialledNumber)
@@ -28,8 +29,9 @@ struct Injection {
     bool cutOff = false;
 };
 
-// Runs gammu-smsd-inject with the descriptor `heldLock` (the job's locked
-// file) open in it, so that the job stays locked while the child runs, even
-// when the gateway itself is killed: no other gateway looks at the job before
-// SMSD has what this hand-over gave it.
-Injection InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &message, int heldLock);
+// Runs gammu-smsd-inject with the descriptors `heldLocks` (the job's locked
+// file, the spool's hand-over lock) open in it, so that they stay locked while
+// the child runs, even when the gateway itself is killed: no other gateway
+// looks at the job or SMSD's queue before SMSD has what this hand-over gave it.
+// A descriptor below 0 is left out.
+Injection InjectIntoSmsd(const std::string &smsdrc, const SmsdMessage &message, const std::vector<int> &heldLocks);

@@ -14,6 +14,21 @@ namespace {
 constexpr std::size_t MaxMessageFileBytes = 1u << 20;
 
 constexpr std::string_view Extension = ".smsbackup";
+constexpr std::string_view CopyHeader = "; See ";
+
+// True when `text` begins with the header lines of a copy:
+// "; See <Gammu's address> for more info", then "; Saved <time>".
+bool BeginsCopy(std::string_view text) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos)
+        return false;
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    const std::string_view tail = " for more info";
+    return line.size() > tail.size() && line.substr(line.size() - tail.size()) == tail &&
+           text.substr(end + 1, 8) == "; Saved ";
+}
 
 bool EndsWith(const std::string &text, std::string_view tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -66,16 +81,20 @@ std::optional<SmsdFileMessage> ReadSmsdMessageFile(const std::string &path) {
         return std::nullopt;
     const std::string_view content(bytes->data(), std::min(bytes->size, MaxMessageFileBytes));
 
-    // While sending, SMSD writes the whole message again after each part,
-    // each copy beginning with a "; See" comment: the last copy counts.
+    // While sending, SMSD writes the whole message again after each part, each
+    // copy beginning with Gammu's header comments: the last copy counts. A text
+    // is written as comments too, so only both header lines together mark a
+    // copy.
     std::size_t from = 0;
-    for (std::size_t at = content.find("; See "); at != std::string_view::npos; at = content.find("; See ", at + 1))
-        if (at == 0 || content[at - 1] == '\n')
+    for (std::size_t at = content.find(CopyHeader); at != std::string_view::npos;
+         at = content.find(CopyHeader, at + 1))
+        if ((at == 0 || content[at - 1] == '\n') && BeginsCopy(content.substr(at)))
             from = at;
 
     SmsdFileMessage message;
     bool inSection = false;
     bool textOk = true;
+    int closed = 0;
     for (std::size_t start = from; start < content.size();) {
         std::size_t end = content.find('\n', start);
         if (end == std::string_view::npos)
@@ -89,6 +108,8 @@ std::optional<SmsdFileMessage> ReadSmsdMessageFile(const std::string &path) {
             ++message.parts;
         } else if (!inSection) {
             continue;
+        } else if (line.substr(0, 19) == "MessageReference = ") {
+            ++closed;
         } else if (line.substr(0, 9) == "Number = ") {
             std::string_view number = ValueOf(line);
             if (number.size() >= 2 && number.front() == '"' && number.back() == '"')
@@ -104,9 +125,17 @@ std::optional<SmsdFileMessage> ReadSmsdMessageFile(const std::string &path) {
     }
     if (!textOk)
         message.text.clear();
+    message.complete = message.parts > 0 && closed == message.parts && textOk;
     return message;
 }
 
+std::optional<long long> RegularFileSize(const std::string &path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return static_cast<long long>(info.st_size);
+}
+
 bool IsWholeMessage(const SmsdFileMessage &file, const SmsdExpected &expected) {
-    return file.parts > 0 && file.number == expected.number && file.text == expected.text;
+    return file.complete && file.number == expected.number && file.text == expected.text;
 }

@@ -12,12 +12,18 @@ struct SmsdFileMessage {
     std::string number;
     std::u16string text; // all parts joined
     int parts = 0;
+    // Every part ends with the key SMSD writes last ("MessageReference"): the
+    // file was written to its end, not cut by a full disk or a kill.
+    bool complete = false;
 };
 
 // The message in the file `path`; nothing when it is missing, not a regular
-// file, unreadable, or in another format. An empty or cut file gives a message
-// whose text or parts are missing.
+// file, unreadable, or not named as this format (".smsbackup"). An empty or
+// cut file gives a message that is not complete.
 std::optional<SmsdFileMessage> ReadSmsdMessageFile(const std::string &path);
+
+// The size of the regular file `path`; nothing when there is none.
+std::optional<long long> RegularFileSize(const std::string &path);
 
 // The message as the gateway hands it over, for comparing with a file.
 struct SmsdExpected {

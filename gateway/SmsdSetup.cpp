@@ -60,6 +60,9 @@ SmsdSetup ReadSmsdSetup(const std::string &smsdrc) {
     if (Lower(value("service")) != "files" || setup.outbox.empty())
         return SmsdSetup{};
     setup.files = true;
+    const std::string format = Lower(value("outboxformat"));
+    // Gammu takes anything but these two for its default, detail.
+    setup.detailed = format != "standard" && format != "unicode";
     setup.sent = Folder(value("sentsmspath"));
     if (setup.sent == setup.outbox)
         setup.sent.clear();

@@ -9,6 +9,10 @@
 struct SmsdSetup {
     // True for the files service with a queue folder set.
     bool files = false;
+    // Its queue files are in the smsbackup layout (outboxformat "detail", the
+    // default), which names the number and the text; otherwise only a
+    // file's being there and not empty can be seen.
+    bool detailed = true;
     std::string outbox;
     // Empty where SMSD keeps no such messages: without the setting, or set to
     // the queue folder itself, SMSD deletes a message once sent or given up.

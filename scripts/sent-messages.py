@@ -14,12 +14,13 @@ def read_backup(path):
 
     The sections [SMSBackup000], [SMSBackup001] ... are the parts. While
     sending, SMSD writes the whole message again after each part, each copy
-    beginning with a "; See" comment, so the last copy counts."""
+    beginning with Gammu's "; See <address> for more info" comment, so the
+    last copy counts. (A text is written as comments too.)"""
     with open(path, encoding="utf-8", errors="replace") as file:
         lines = []
         for line in file:
             line = line.rstrip("\r\n")
-            if line.startswith("; See "):
+            if line.startswith("; See ") and line.endswith(" for more info"):
                 lines = []
             lines.append(line)
     number, text, parts, unicode = "", "", 0, False

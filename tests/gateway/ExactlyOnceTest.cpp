@@ -81,7 +81,8 @@ std::string InjectByHand(const GammuSmsd &smsd, const std::string &number, const
 struct CutOffCase {
     const char *what;
     bool keepsSent;
-    enum Holds { Nothing, Sent, EmptyQueueFile, DoneJobsMessage } holds;
+    enum Holds { Nothing, Sent, EmptyQueueFile, DoneJobsMessage, ShorterMessage } holds;
+    const char *number;
     int queuedAfter;    // this job's messages in the queue afterwards
     const char *logged; // what the log says of the cut-off hand-over
     bool warned;        // "mögliches Duplikat"
@@ -131,6 +132,23 @@ TEST_F(GatewayFixture, AJobThatCannotBeMovedIntoErledigtIsHandedOverOnceAndOnlyT
     EXPECT_EQ(GammuSmsd::Messages(smsd_->Sent()).size() + GammuSmsd::Messages(smsd_->Outbox()).size(), 1u);
 }
 
+TEST_F(GatewayFixture, AQueueInAFormatWithoutDetailCountsAsHeldWhenItsFileIsThere) {
+    // SMSD writing its queue as plain text: the file names no number and text
+    // the gateway could check, but a file that is there and not empty is held.
+    {
+        std::ofstream config(smsd_->Config(), std::ios::app);
+        config << "outboxformat = standard\n";
+    }
+    WriteDesktopJob("Schlicht", "01712345678");
+    const GatewayExit run = Once();
+    EXPECT_EQ(run.code, 0) << run.log;
+    EXPECT_EQ(CountLines(run.log, "an SMSD übergeben"), 1u) << run.log;
+    EXPECT_EQ(Folder("erledigt").size(), 1u);
+    const auto queued = TestDir::Entries(smsd_->Outbox());
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_NE(queued[0].find(".txt"), std::string::npos) << queued[0];
+}
+
 TEST_F(GatewayFixture, AQueueFileAFullDiskLeftEmptyIsNoHandOver) {
     // SMSD's queue on a file system that is full: gammu-smsd-inject makes its
     // file, writes nothing into it, and still reports the message written.
@@ -165,13 +183,18 @@ TEST_F(GatewayFixture, ACutOffHandOverIsMadeAgainOnlyWhereSmsdLacksTheMessage) {
     const GammuSmsd forgetful(dir_.Path() + "/forgetful", GammuSmsd::KeepsNoSentMessages);
     using C = CutOffCase;
     const CutOffCase cases[] = {
-        {"SMSD lacks it", true, C::Nothing, 1, "hält die Nachricht nicht", false},
-        {"SMSD sent it", true, C::Sent, 0, "hält die Nachricht schon", false},
-        {"a full disk left an empty queue file", true, C::EmptyQueueFile, 1, "unvollständige Datei", false},
-        {"another job's message is not taken for it", true, C::DoneJobsMessage, 1, "hält die Nachricht nicht", false},
-        {"SMSD deletes what it sent", false, C::Nothing, 1, "mögliches Duplikat", true},
+        {"SMSD lacks it", true, C::Nothing, "01710001", 1, "hält die Nachricht nicht", false},
+        {"SMSD sent it", true, C::Sent, "01710002", 0, "hält die Nachricht schon", false},
+        {"a full disk left an empty queue file", true, C::EmptyQueueFile, "01710003", 1, "unvollständige Datei",
+         false},
+        {"an empty queue file for an international number", true, C::EmptyQueueFile, "+491710004", 1,
+         "unvollständige Datei", false},
+        {"another job's message is not taken for it", true, C::DoneJobsMessage, "01710005", 1,
+         "hält die Nachricht nicht", false},
+        {"a shorter whole message to the number is left alone", true, C::ShorterMessage, "01710006", 1,
+         "mögliches Duplikat", true},
+        {"SMSD deletes what it sent", false, C::Nothing, "01710007", 1, "mögliches Duplikat", true},
     };
-    int round = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const GammuSmsd &smsd = c.keepsSent ? *smsd_ : forgetful;
@@ -181,11 +204,13 @@ TEST_F(GatewayFixture, ACutOffHandOverIsMadeAgainOnlyWhereSmsdLacksTheMessage) {
         fs::remove_all(spool_);
         fs::create_directories(spool_ + "/in-arbeit");
         fs::create_directories(spool_ + "/erledigt");
-        const std::string number = "0171000" + std::to_string(++round);
+        const std::string number = c.number;
         if (c.holds == C::DoneJobsMessage) {
             const std::string id = InjectByHand(smsd, number, "Nochmal");
             TestDir::Write(spool_ + "/erledigt/20270101-120000-1111_" + id + ".SMS", "");
         }
+        if (c.holds == C::ShorterMessage)
+            InjectByHand(smsd, number, "Noch");
         // The job as a gateway killed in the middle of its hand-over left it.
         const std::string job = WriteDesktopJob("Nochmal", number);
         const std::string marked = "20270101-120000-" + job.substr(0, job.size() - 4) + ".SMS.uebergabe";
@@ -208,6 +233,7 @@ TEST_F(GatewayFixture, ACutOffHandOverIsMadeAgainOnlyWhereSmsdLacksTheMessage) {
         for (const SmsdMessage &message : queued)
             ours += message.number == number && message.text == u"Nochmal" ? 1 : 0;
         EXPECT_EQ(ours, static_cast<std::size_t>(c.queuedAfter + (c.holds == C::DoneJobsMessage ? 1 : 0)));
-        EXPECT_EQ(queued.size(), ours) << "no empty or foreign file left in the queue";
+        const std::size_t others = c.holds == C::ShorterMessage ? 1 : 0;
+        EXPECT_EQ(queued.size(), ours + others) << "no empty file left in the queue, no other message taken out";
     }
 }

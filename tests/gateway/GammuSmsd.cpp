@@ -28,8 +28,9 @@ std::u16string FromHex(const std::string &hex) {
 }
 
 // One smsbackup file: the sections [SMSBackup000], [SMSBackup001] ... are the
-// parts. While sending, SMSD appends the whole message again after each part,
-// each time beginning with a "; See" comment, so the last such copy counts.
+// parts. While sending, SMSD writes the whole message again after each part,
+// each copy beginning with Gammu's "; See <address> for more info" comment, so
+// the last copy counts. (A text is written as comments too.)
 SmsdMessage ReadBackup(const fs::path &path) {
     SmsdMessage message;
     message.file = path.filename().string();
@@ -38,7 +39,7 @@ SmsdMessage ReadBackup(const fs::path &path) {
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.rfind("; See ", 0) == 0)
+        if (line.rfind("; See ", 0) == 0 && line.size() > 14 && line.compare(line.size() - 14, 14, " for more info") == 0)
             lines.clear();
         lines.push_back(line);
     }

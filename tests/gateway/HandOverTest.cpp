@@ -41,6 +41,7 @@ TEST_F(GatewayFixture, EveryJobArrivesAtTheDummyPhoneWithItsNumberAndExactText) 
         {"a long text with an umlaut outside GSM in UCS-2 parts", Repeat("\xAB", 100), true, 2},
         {"braces, backslash and the pound sign are GSM too", "{[~]} \\ | ^ and @ \x9C", false, 1},
         {"a text that reads like an option stays text", "-unicode -c /etc/passwd", false, 1},
+        {"a text that reads like the queue file's own comments", "See you at 8; Saved by Ida", false, 1},
     };
     // The desktop appends the signature to the text before writing the job.
     const std::string signature = " -- Gru\xe1, Ida";

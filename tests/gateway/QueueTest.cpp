@@ -42,27 +42,39 @@ std::size_t Queued(const GammuSmsd &smsd) {
 
 } // namespace
 
-TEST_F(GatewayFixture, AJobSmsdRefusesHoldsNoneOfAHundredOthersBackAndIsGivenUpAtLast) {
-    TakeEveryQueueName(*smsd_, RefusedNumber, 120);
-    WriteDesktopJob("Geht nie", RefusedNumber, "SMS.LOG");
+TEST_F(GatewayFixture, JobsSmsdRefusesHoldNoneOfAHundredOthersBackAndAreGivenUpAtLast) {
+    // Three refused ones, the oldest jobs of all: one after the other they
+    // fail, and the hundred newer ones still go.
+    const std::string refused[] = {"01799999991", "01799999992", "01799999993"};
+    for (const std::string &number : refused) {
+        TakeEveryQueueName(*smsd_, number, 120);
+        WriteDesktopJob("Geht nie", number, "SMS.LOG");
+    }
     for (int i = 0; i < 100; ++i)
         WriteDesktopJob("Auftrag " + std::to_string(i), std::to_string(4900000000LL + i));
 
     const GatewayExit first = Once();
     EXPECT_EQ(first.code, 1) << first.log;
     EXPECT_EQ(Queued(*smsd_), 100u) << first.log;
-    EXPECT_EQ(CountLines(first.log, "SMSD nimmt den Auftrag nicht an"), 1u) << first.log;
+    EXPECT_EQ(CountLines(first.log, "SMSD nimmt den Auftrag nicht an"), 3u) << first.log;
     EXPECT_EQ(Folder("erledigt").size(), 100u);
-    ASSERT_EQ(Folder("in-arbeit").size(), 1u);
+    ASSERT_EQ(Folder("in-arbeit").size(), 3u);
+
+    // The next run meets the refused ones first, left over in "in-arbeit":
+    // a new job still goes.
+    WriteDesktopJob("Neu dazu", "01711111111");
+    const GatewayExit second = Once();
+    EXPECT_EQ(second.code, 1) << second.log;
+    EXPECT_EQ(Queued(*smsd_), 101u) << second.log;
 
     // Due for longer than the gateway is told to wait: given up, in "fehler".
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const GatewayExit last = RunGateway(Args({"--once", "--give-up", "1"}));
     EXPECT_EQ(last.code, 0) << last.log;
     EXPECT_TRUE(Folder("in-arbeit").empty());
-    EXPECT_EQ(Folder("fehler").size(), 1u);
-    EXPECT_EQ(CountLines(last.log, "seit über 1 Sekunde nicht an"), 1u) << last.log;
-    EXPECT_EQ(CountLines(TestDir::Read(spool_ + "/log/SMS.LOG"), "abgewiesen: SMSD nimmt den Auftrag seit"), 1u);
+    EXPECT_EQ(Folder("fehler").size(), 3u);
+    EXPECT_EQ(CountLines(last.log, "seit über 1 Sekunde nicht an"), 3u) << last.log;
+    EXPECT_EQ(CountLines(TestDir::Read(spool_ + "/log/SMS.LOG"), "abgewiesen: SMSD nimmt den Auftrag seit"), 3u);
 }
 
 TEST_F(GatewayFixture, WhileARefusedJobWaitsANewJobGoesAtOnce) {

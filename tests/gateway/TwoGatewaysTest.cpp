@@ -117,10 +117,9 @@ TEST_F(KillNine, AtRandomMomentsLosesNoJobAndSendsNoneTwice) {
               << " duplicates, " << logged << " logged as possible duplicates\n";
 }
 
-TEST_F(KillNine, WhereSmsdKeepsNoSentMessagesEveryPossibleDuplicateIsWarnedOf) {
-    // Without a sent folder SMSD deletes what it sent: a message missing from
-    // its queue may have been sent already, so a cut-off hand-over whose
-    // message is not in the queue is made again with a warning.
+TEST_F(KillNine, WhereSmsdKeepsNoSentMessagesAMessageStillQueuedIsNotSentTwice) {
+    // Without a sent folder SMSD deletes what it sent; a message that is still
+    // in its queue (SMSD does not run here) is recognised there all the same.
     const GammuSmsd forgetful(dir_.Path() + "/forgetful", GammuSmsd::KeepsNoSentMessages);
     for (int i = 0; i < Jobs; ++i)
         WriteDesktopJob("Auftrag " + std::to_string(i), std::to_string(4900000000LL + i));
@@ -128,7 +127,10 @@ TEST_F(KillNine, WhereSmsdKeepsNoSentMessagesEveryPossibleDuplicateIsWarnedOf) {
     const std::string logs = KillAtRandomMoments({"--smsdrc", forgetful.Config(), spool_}, kills);
     const int duplicates = Duplicates(forgetful.Outbox());
     const std::size_t logged = CountLines(logs, "mögliches Duplikat");
-    EXPECT_LE(static_cast<std::size_t>(duplicates), logged) << logs;
+    // Only a hand-over cut off before its message reached the queue is made
+    // again, and then with the warning: SMSD might have sent and deleted it.
+    EXPECT_EQ(duplicates, 0) << logs;
+    EXPECT_GT(CountLines(logs, "wurde unterbrochen"), 0u) << "no kill came during a hand-over";
     std::cout << "[ figures  ] " << kills << " kills, " << duplicates << " duplicates, " << logged
               << " logged as possible duplicates\n";
 }
