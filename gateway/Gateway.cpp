@@ -286,10 +286,13 @@ void Gateway::Look() {
         return std::make_pair(a.first.st_mtim.tv_sec, a.first.st_mtim.tv_nsec) <
                std::make_pair(b.first.st_mtim.tv_sec, b.first.st_mtim.tv_nsec);
     });
+    // Jobs no longer in the spool are forgotten; a look costs in proportion
+    // to the jobs there, not to their square.
+    std::set<std::string> present;
+    for (const auto &job : jobs)
+        present.insert(job.second);
     for (auto it = waiting_.begin(); it != waiting_.end();)
-        it = std::any_of(jobs.begin(), jobs.end(), [&](const auto &job) { return job.second == it->first; })
-                 ? std::next(it)
-                 : waiting_.erase(it);
+        it = present.count(it->first) ? std::next(it) : waiting_.erase(it);
     for (const auto &[seen, name] : jobs) {
         if (StopRequested())
             return;

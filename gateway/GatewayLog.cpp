@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,8 +82,14 @@ std::string AppendToLogFile(const std::string &logDir, const ShortString &name, 
         return "keine gewöhnliche Datei";
     if (status.st_nlink != 1)
         return "die Datei hat einen zweiten Namen (harter Verweis)";
-    // One write per line: O_APPEND keeps the lines of two gateways apart.
-    if (!WriteAll(file.get(), Utf8ToCp850(LocalTimeStamp() + " " + utf8Line) + "\r\n"))
-        return std::strerror(errno);
+    // One write per line: O_APPEND keeps the lines of two gateways apart. A
+    // line that does not fit whole (a full disk) is taken back, so that the
+    // next one does not continue it.
+    if (!WriteAll(file.get(), Utf8ToCp850(LocalTimeStamp() + " " + utf8Line) + "\r\n")) {
+        const int error = errno;
+        if (ftruncate(file.get(), status.st_size) != 0)
+            return std::string(std::strerror(error)) + ", die halbe Zeile bleibt";
+        return std::strerror(error);
+    }
     return std::string();
 }

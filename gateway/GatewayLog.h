@@ -16,6 +16,7 @@ void LogEvent(const std::string &utf8Line);
 
 // Appends the local date and time, a blank, `utf8Line` converted to code page
 // 850, and CR LF to the file `name` (code page 850, as in the job) in `logDir`,
-// which is made when it is missing. Empty when the line was written, otherwise
-// the reason (in German) it was refused or failed.
+// which is made when it is missing; a line is written whole or not at all.
+// Empty when the line was written, otherwise the reason (in German) it was
+// refused or failed.
 std::string AppendToLogFile(const std::string &logDir, const ShortString &name, const std::string &utf8Line);

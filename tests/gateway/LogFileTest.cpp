@@ -26,3 +26,20 @@ TEST(LogFile, NamesWithAPathOrAControlCharacterAreRefused) {
     }
     EXPECT_TRUE(TestDir::Entries(dir.Path()).empty()) << "nothing made, not even the log directory";
 }
+
+TEST(LogFile, ALineThatDoesNotFitWholeIsNotWrittenAtAll) {
+    TestDir dir;
+    ASSERT_EQ(AppendToLogFile(dir.Path() + "/log", "SMS.LOG", "erste"), "");
+    const std::string before = TestDir::Read(dir.Path() + "/log/SMS.LOG");
+    {
+        // The disk fills up in the middle of the next line.
+        FileSizeLimit limit(static_cast<long>(before.size()) + 10);
+        EXPECT_NE(AppendToLogFile(dir.Path() + "/log", "SMS.LOG", "zweite, die nicht mehr passt"), "");
+    }
+    EXPECT_EQ(TestDir::Read(dir.Path() + "/log/SMS.LOG"), before);
+    // With room again, the next line stands on its own.
+    ASSERT_EQ(AppendToLogFile(dir.Path() + "/log", "SMS.LOG", "dritte"), "");
+    const std::string after = TestDir::Read(dir.Path() + "/log/SMS.LOG");
+    EXPECT_EQ(after.substr(0, before.size()), before);
+    EXPECT_EQ(after.substr(before.size() + 20), "dritte\r\n");
+}
