@@ -178,7 +178,7 @@ void TForm1::Form1OnCreate(const std::function<LinesAhead()> &readAddressBook) {
         QString check = QString::fromUtf8(" Einstellungen prüfen !");
         if (const FileError config = WhyConfigUnusable(); config != FileError::None) {
             check += QStringLiteral(" (") + FailureText("config", config) + QStringLiteral(")");
-            LogFailure(check);
+            LogFailure(check.trimmed());
         }
         said.prepend(check);
     }
@@ -314,6 +314,8 @@ void TForm1::MenuItem10OnClick() { EndProgram(); }
 void TForm1::BitBtn2OnClick() { EndProgram(); }
 
 void TForm1::SetStatus(const QString &text) { Label2->Show(text); }
+
+QString TForm1::Status() const { return Label2->text(); }
 
 void TForm1::closeEvent(QCloseEvent *event) {
     event->accept();

@@ -61,6 +61,9 @@ public:
     bool RefuseOverlongJob(QWidget *window);
     // The status line: the outcome of the last action.
     void SetStatus(const QString &text);
+    QString Status() const;
+    // Keeps an open send-time dialog showing what its "Go!" would send.
+    void ShowPendingInSendTimeDialog();
     // `adressbuch` found above the size bounds: said in the status line and
     // logged.
     void ShowAddressBookTooLarge();
@@ -86,8 +89,6 @@ private:
     void BitBtn2OnClick();
 
     void ChooseRecipient();
-    // Keeps an open send-time dialog showing what its "Go!" would send.
-    void ShowPendingInSendTimeDialog();
     void Send();
     void ClearInputs();
 

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <ctime>
 
@@ -50,6 +51,8 @@ void SetAccessibleName(QComboBox *box, const char *name) {
 // When a job with the send time `time` ("HH:MM", or empty for at once),
 // written now, will go: "Versand sofort", "Versand heute um 18:00",
 // "Versand morgen um 07:30".
+constexpr int DepartureRefreshMs = 5 * 1000;
+
 QString DepartureText(const ShortString &time) {
     const std::time_t now = std::time(nullptr);
     const auto at = ParseSendTime(time.bytes());
@@ -73,6 +76,20 @@ TForm4::TForm4() : QWidget(Form1, Qt::Dialog) {
     PlaceOnScreen(this, 579, 53, 366, 209);
     BuildControls();
     ConnectSignals();
+    // While the dialog stays open, the time chosen is said again where the
+    // status line has been emptied meanwhile (by typing in the main window),
+    // and anew where a time of day has passed ("heute" may become "sofort" or
+    // "morgen"); any other message stays.
+    departureClock_ = new QTimer(this);
+    departureClock_->setInterval(DepartureRefreshMs);
+    connect(departureClock_, &QTimer::timeout, this, [this] {
+        const QString status = Form1->Status();
+        if (!isVisible() || RadioButton1->isChecked() || (status != shownDeparture_ && !status.isEmpty()))
+            return;
+        const auto time = ChosenTime();
+        if (time && DepartureText(*time) != status)
+            ShowDeparture();
+    });
 }
 
 void TForm4::BuildControls() {
@@ -143,10 +160,12 @@ void TForm4::ComboBox1OnChange() {
 
 void TForm4::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
+    departureClock_->start();
     // A time kept from the last opening is said again; "Sofort" needs no word.
     if (!RadioButton1->isChecked())
         ShowDeparture();
 }
+
 
 void TForm4::ShowPending() {
     const ShortString text = FromWidgetText(Form1->Edit1->text());
@@ -164,7 +183,8 @@ std::optional<ShortString> TForm4::ChosenTime() const {
 
 void TForm4::ShowDeparture() {
     const auto time = ChosenTime();
-    Form1->SetStatus(time ? DepartureText(*time) : QString());
+    shownDeparture_ = time ? DepartureText(*time) : QString();
+    Form1->SetStatus(shownDeparture_);
 }
 
 void TForm4::BitBtn2OnClick() {
@@ -182,6 +202,13 @@ void TForm4::BitBtn2OnClick() {
         ReportRefusal(this, QString::fromUtf8("Uhrzeit ungültig: Stunde 0–23, Minute 0–59"));
         return;
     }
+    // The moment the job will go has changed since it was said (a time of
+    // day passed while the dialog was open): said anew, and sent only when
+    // the user presses Go! again.
+    if (!time->empty() && !shownDeparture_.isEmpty() && DepartureText(*time) != shownDeparture_) {
+        ShowDeparture();
+        return;
+    }
     MessageText = FromWidgetText(Form1->Edit1->text()) + SettingsRecord.Signature;
     ScheduleTime = *time;
 
@@ -192,6 +219,8 @@ void TForm4::BitBtn2OnClick() {
     }
     hide();
     Memo1->clear();
+    shownDeparture_.clear();
+    departureClock_->stop();
     Form1->ShowJobWritten();
 }
 
@@ -199,4 +228,9 @@ void TForm4::BitBtn1OnClick() {
     ClearFailure(this);
     Memo1->clear();
     hide();
+    departureClock_->stop();
+    // Nothing goes at that time now.
+    if (!shownDeparture_.isEmpty() && Form1->Status() == shownDeparture_)
+        Form1->SetStatus(QString());
+    shownDeparture_.clear();
 }

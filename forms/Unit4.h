@@ -15,6 +15,7 @@
 #include <optional>
 
 class QComboBox;
+class QTimer;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
@@ -53,4 +54,9 @@ private:
     // Says in the main window's status line when the message would go with
     // the time chosen now, while it can still be changed.
     void ShowDeparture();
+
+    // What ShowDeparture said last, and the clock that keeps it true while
+    // the dialog is open.
+    QString shownDeparture_;
+    QTimer *departureClock_;
 };

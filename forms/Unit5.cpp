@@ -118,6 +118,8 @@ void TForm5::BitBtn2OnClick() {
     SettingsRecord.LogFileName = FromWidgetText(Edit3->text());
     SettingsRecord.Signature = FromWidgetText(Edit4->text());
     SettingsRecord.AlwaysSendNow = CheckBox1->isChecked();
+    // A new signature changes what an open send-time dialog would send.
+    Form1->ShowPendingInSendTimeDialog();
     const FileError error = SaveConfig();
     if (error != FileError::None) {
         // The settings hold in memory; the dialog stays open for another try.

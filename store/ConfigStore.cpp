@@ -38,7 +38,16 @@ bool LoadConfig() {
     return true;
 }
 
-FileError WhyConfigUnusable() { return WhyNotUsable(ConfigName); }
+FileError WhyConfigUnusable() {
+    const FileError unusable = WhyNotUsable(ConfigName);
+    if (unusable != FileError::None)
+        return unusable;
+    const std::string path = HostPath(ConfigName);
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0 && AboveTheBound(static_cast<std::size_t>(info.st_size)))
+        return RecordFailure(FileError::TooLarge, path, "more than 4096 bytes");
+    return FileError::None;
+}
 
 FileError SaveConfig() {
     const std::string content = JoinLines(LineTable{

@@ -14,8 +14,8 @@ constexpr std::size_t MaxConfigBytes = 4096;
 // than MaxConfigBytes (then LastFileFailure says so).
 bool LoadConfig();
 
-// Why `config`, which is there, cannot be used (see WhyNotUsable); None when
-// it is missing or usable.
+// Why `config`, which is there, cannot be used (see WhyNotUsable, and
+// TooLarge above MaxConfigBytes); None when it is missing or usable.
 FileError WhyConfigUnusable();
 
 // Writes SettingsRecord to `config`; on failure the old file stays whole. A file

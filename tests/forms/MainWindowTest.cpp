@@ -407,6 +407,14 @@ TEST_F(MainWindowTest, AConfigThatCannotBeUsedIsNamedAtStartAfterEinstellungenPr
     EXPECT_TRUE(SettingsRecord.SpoolPath.empty());
     TearDown();
 
+    // One larger than any settings file this program writes.
+    TearDown();
+    fs::remove("config");
+    TestDir::Write("config", std::string(5000, 'x'));
+    StartProgram(std::nullopt, TwoEntries);
+    EXPECT_EQ(Status(), QString::fromUtf8(" Einstellungen prüfen ! (config: Datei zu groß)"));
+    TearDown();
+
     // Both files at once: the settings first, as ever.
     fs::remove("config");
     fs::remove("adressbuch");

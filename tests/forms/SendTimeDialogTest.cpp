@@ -1,6 +1,7 @@
 #include "state/SharedState.h"
 #include "forms/Unit1.h"
 #include "forms/Unit4.h"
+#include "forms/Unit5.h"
 #include "platform/widgets/AddressList.h"
 #include "platform/widgets/TextField.h"
 #include "store/ConfigStore.h"
@@ -344,4 +345,41 @@ TEST_F(SendTimeDialogTest, ChoosingATimeSaysInTheStatusLineWhenTheMessageWillGo)
     ASSERT_EQ(OnlyJobTime(), "18:00");
     Compose(QStringLiteral("Noch einmal"));
     EXPECT_EQ(Status(), ExpectedDeparture(18, 0));
+}
+
+TEST_F(SendTimeDialogTest, ANewSignatureSavedWhileTheDialogIsOpenIsShownInIt) {
+    Compose(QStringLiteral("Sig"));
+    Form1->MenuItem9->trigger();
+    Form5->Edit4->clear();
+    Type(Form5->Edit4, QStringLiteral(" NEU"));
+    Click(Form5->BitBtn2);
+    EXPECT_EQ(Memo(), QString::fromUtf8("Sig NEU\nAn: 0172999 Anna Berg"));
+    Click(Form4->BitBtn2);
+    ASSERT_EQ(Jobs().size(), 1u);
+    EXPECT_EQ(TestDir::Read("spool/" + Jobs()[0]).substr(0, 23), "NACHRICHT  = Sig NEU\r\nA");
+}
+
+TEST_F(SendTimeDialogTest, TheChosenTimeIsSaidAgainWhileTheDialogStaysOpenAndForgottenByZurueck) {
+    Compose(QStringLiteral("Wann?"));
+    Click(Form4->RadioButton2);
+    const QString departure = ExpectedDeparture(18, 0);
+    ASSERT_EQ(Status(), departure);
+    // Typing in the main window empties the status line; the open dialog
+    // says its time again a moment later.
+    Type(Form1->Edit1, QStringLiteral("!"));
+    ASSERT_TRUE(Status().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == ExpectedDeparture(18, 0); }, 8000)) << Status().toStdString();
+    // Another message stays.
+    DoubleClickEntry(Form1->ListBox1, 1);
+    QTest::qWait(6000);
+    EXPECT_EQ(Status(), QString::fromUtf8("Empfänger: 0173888 Bernd"));
+    Click(Form4->BitBtn1);
+    EXPECT_EQ(Status(), QString::fromUtf8("Empfänger: 0173888 Bernd"));
+
+    // Opened again with the time kept, and closed with Zurück: nothing goes
+    // at that time now, and the status line says so no longer.
+    Click(Form1->BitBtn1);
+    ASSERT_EQ(Status(), ExpectedDeparture(18, 0));
+    Click(Form4->BitBtn1);
+    EXPECT_TRUE(Status().isEmpty()) << Status().toStdString();
 }
