@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -382,4 +384,29 @@ TEST_F(SendTimeDialogTest, TheChosenTimeIsSaidAgainWhileTheDialogStaysOpenAndFor
     ASSERT_EQ(Status(), ExpectedDeparture(18, 0));
     Click(Form4->BitBtn1);
     EXPECT_TRUE(Status().isEmpty()) << Status().toStdString();
+}
+
+// Run by ctest on a clock of its own that starts at 17:58 and runs a minute a
+// second (libfaketime); skipped elsewhere.
+using SendTimeDialogClock = SendTimeDialogTest;
+
+TEST_F(SendTimeDialogClock, TheDepartureSaidFollowsTheTimeOfDay) {
+    if (!std::getenv("QUIRLPOST_FAKE_CLOCK"))
+        GTEST_SKIP() << "runs on a clock of its own, under ctest";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    if (local.tm_year != 127 || local.tm_hour != 17)
+        GTEST_SKIP() << "libfaketime is not in effect (bash scripts/setup)";
+    Compose(QStringLiteral("Um sechs"));
+    Click(Form4->RadioButton2);
+    EXPECT_EQ(Status(), QStringLiteral("Versand heute um 18:00"));
+    // 18:00 comes, and for a quarter of an hour a job for 18:00 goes at once;
+    // then it is tomorrow's.
+    EXPECT_TRUE(QTest::qWaitFor([] { return Status() == QStringLiteral("Versand sofort"); }, 12000))
+        << Status().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([] { return Status() == QStringLiteral("Versand morgen um 18:00"); }, 25000))
+        << Status().toStdString();
+    Click(Form4->BitBtn2);
+    EXPECT_EQ(OnlyJobTime(), "18:00") << Status().toStdString();
 }
