@@ -55,9 +55,10 @@ public:
     // After WriteJob failed: the status line, and the title of `window` where the
     // user acted, name the cause; the inputs stay.
     void ShowJobFailed(QWidget *window, FileError error);
-    // Before a job is written: a message that with the signature would not fit
-    // into the job's NACHRICHT line is refused, in the status line and the
-    // title of `window`, and the inputs stay.
+    // Before a job is written: a message with its signature, a sender, a
+    // recipient or a log-file name that would not fit into its job line is
+    // refused, in the status line and the title of `window`, and the inputs
+    // stay.
     bool RefuseOverlongJob(QWidget *window);
     // The status line: the outcome of the last action.
     void SetStatus(const QString &text);

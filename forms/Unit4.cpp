@@ -48,11 +48,12 @@ void SetAccessibleName(QComboBox *box, const char *name) {
     box->lineEdit()->setAccessibleName(QString::fromUtf8(name));
 }
 
+// How often an open dialog looks whether what it said of the departure still holds.
+constexpr int DepartureRefreshMs = 5 * 1000;
+
 // When a job with the send time `time` ("HH:MM", or empty for at once),
 // written now, will go: "Versand sofort", "Versand heute um 18:00",
 // "Versand morgen um 07:30".
-constexpr int DepartureRefreshMs = 5 * 1000;
-
 QString DepartureText(const ShortString &time) {
     const std::time_t now = std::time(nullptr);
     const auto at = ParseSendTime(time.bytes());
@@ -165,7 +166,6 @@ void TForm4::showEvent(QShowEvent *event) {
     if (!RadioButton1->isChecked())
         ShowDeparture();
 }
-
 
 void TForm4::ShowPending() {
     const ShortString text = FromWidgetText(Form1->Edit1->text());

@@ -296,18 +296,13 @@ Outcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOver
     if (injected.kind != Outcome::Kind::HandedOver) {
         // Cut off, SMSD may hold the message: it stays marked, and SMSD's
         // folders are looked at before it is handed over again.
-        if (injection.cutOff) {
-            const Outcome outcome = NotTaken(folders, job, parsed, injected.detail, settings);
-            if (outcome.kind == Outcome::Kind::TryLater)
-                LogEvent(Label(job) + ": SMSD nimmt den Auftrag nicht an (" + injected.detail + "); bleibt in " +
-                         WorkFolder + ", vor einem neuen Versuch wird bei SMSD nachgesehen");
-            return outcome;
-        }
-        Unmark(folders, job);
+        if (!injection.cutOff)
+            Unmark(folders, job);
         const Outcome outcome = NotTaken(folders, job, parsed, injected.detail, settings);
         if (outcome.kind == Outcome::Kind::TryLater)
             LogEvent(Label(job) + ": SMSD nimmt den Auftrag nicht an (" + injected.detail + "); bleibt in " +
-                     WorkFolder + ", neuer Versuch später");
+                     WorkFolder +
+                     (injection.cutOff ? ", vor einem neuen Versuch wird bei SMSD nachgesehen" : ", neuer Versuch später"));
         return outcome;
     }
 

@@ -17,11 +17,13 @@ QAccessibleInterface *Factory(const QString &className, QObject *object) {
 
 } // namespace
 
-MemoAccessible::MemoAccessible(QPlainTextEdit *memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
+MemoAccessible::MemoAccessible(QPlainTextEdit *memo) : WholeTextAccessible(memo, QAccessible::EditableText) {}
 
 void MemoAccessible::Install() { QAccessible::installFactory(Factory); }
 
 QPlainTextEdit *MemoAccessible::Memo() const { return static_cast<QPlainTextEdit *>(widget()); }
+
+QString MemoAccessible::WholeText() const { return Memo()->toPlainText(); }
 
 QAccessible::State MemoAccessible::state() const {
     QAccessible::State state = QAccessibleWidget::state();
@@ -30,18 +32,6 @@ QAccessible::State MemoAccessible::state() const {
     state.multiLine = true;
     state.selectableText = true;
     return state;
-}
-
-QString MemoAccessible::text(QAccessible::Text t) const {
-    if (t == QAccessible::Value)
-        return Memo()->toPlainText();
-    return QAccessibleWidget::text(t);
-}
-
-void *MemoAccessible::interface_cast(QAccessible::InterfaceType type) {
-    if (type == QAccessible::TextInterface)
-        return static_cast<QAccessibleTextInterface *>(this);
-    return QAccessibleWidget::interface_cast(type);
 }
 
 void MemoAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const {
@@ -82,14 +72,6 @@ void MemoAccessible::setCursorPosition(int position) {
     Memo()->setTextCursor(cursor);
 }
 
-QString MemoAccessible::text(int startOffset, int endOffset) const {
-    if (startOffset > endOffset)
-        return {};
-    return Memo()->toPlainText().mid(startOffset, endOffset - startOffset);
-}
-
-int MemoAccessible::characterCount() const { return Memo()->document()->characterCount() - 1; }
-
 QRect MemoAccessible::characterRect(int offset) const {
     QTextCursor cursor(Memo()->document());
     cursor.setPosition(std::clamp(offset, 0, characterCount()));
@@ -107,12 +89,4 @@ void MemoAccessible::scrollToSubstring(int startIndex, int endIndex) {
     cursor.setPosition(std::clamp(startIndex, 0, characterCount()));
     Memo()->setTextCursor(cursor);
     Memo()->ensureCursorVisible();
-}
-
-QString MemoAccessible::attributes(int offset, int *startOffset, int *endOffset) const {
-    // A memo has one font and one colour: its whole text is one run.
-    Q_UNUSED(offset);
-    *startOffset = 0;
-    *endOffset = characterCount();
-    return {};
 }

@@ -3,17 +3,15 @@
 // its label, read-only, and with no editing interface, so that nothing but the
 // program changes what it shows.
 
-#include <QAccessibleWidget>
+#include "platform/widgets/WholeTextAccessible.h"
 
 class QPlainTextEdit;
 
-class MemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class MemoAccessible : public WholeTextAccessible {
 public:
     explicit MemoAccessible(QPlainTextEdit *memo);
 
     QAccessible::State state() const override;
-    QString text(QAccessible::Text t) const override;
-    void *interface_cast(QAccessible::InterfaceType type) override;
 
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
     int selectionCount() const override;
@@ -22,17 +20,15 @@ public:
     void setSelection(int selectionIndex, int startOffset, int endOffset) override;
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
-    QString text(int startOffset, int endOffset) const override;
-    int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
-    QString attributes(int offset, int *startOffset, int *endOffset) const override;
 
     // Makes Qt describe every QPlainTextEdit this way (the program's memos are
     // all read-only); call once.
     static void Install();
 
 private:
+    QString WholeText() const override;
     QPlainTextEdit *Memo() const;
 };

@@ -13,11 +13,13 @@ QAccessibleInterface *Factory(const QString &className, QObject *object) {
 
 } // namespace
 
-TextFieldAccessible::TextFieldAccessible(TextField *field) : QAccessibleWidget(field, QAccessible::EditableText) {}
+TextFieldAccessible::TextFieldAccessible(TextField *field) : WholeTextAccessible(field, QAccessible::EditableText) {}
 
 void TextFieldAccessible::Install() { QAccessible::installFactory(Factory); }
 
 TextField *TextFieldAccessible::Field() const { return static_cast<TextField *>(widget()); }
+
+QString TextFieldAccessible::WholeText() const { return Field()->text(); }
 
 QAccessible::State TextFieldAccessible::state() const {
     QAccessible::State state = QAccessibleWidget::state();
@@ -26,18 +28,6 @@ QAccessible::State TextFieldAccessible::state() const {
     state.selectableText = true;
     state.selected = Field()->hasSelectedText();
     return state;
-}
-
-QString TextFieldAccessible::text(QAccessible::Text t) const {
-    if (t == QAccessible::Value)
-        return Field()->text();
-    return QAccessibleWidget::text(t);
-}
-
-void *TextFieldAccessible::interface_cast(QAccessible::InterfaceType type) {
-    if (type == QAccessible::TextInterface)
-        return static_cast<QAccessibleTextInterface *>(this);
-    return QAccessibleWidget::interface_cast(type);
 }
 
 void TextFieldAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const {
@@ -66,12 +56,6 @@ int TextFieldAccessible::cursorPosition() const { return Field()->cursorPosition
 
 void TextFieldAccessible::setCursorPosition(int position) { Field()->setCursorPosition(position); }
 
-QString TextFieldAccessible::text(int startOffset, int endOffset) const {
-    if (startOffset > endOffset)
-        return {};
-    return Field()->text().mid(startOffset, endOffset - startOffset);
-}
-
 QString TextFieldAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                                           int *endOffset) const {
     // -2 asks for the text at the cursor.
@@ -79,8 +63,6 @@ QString TextFieldAccessible::textAtOffset(int offset, QAccessible::TextBoundaryT
         offset = cursorPosition();
     return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
 }
-
-int TextFieldAccessible::characterCount() const { return static_cast<int>(Field()->text().size()); }
 
 QRect TextFieldAccessible::characterRect(int offset) const {
     const QRect local = Field()->CharacterRect(offset);
@@ -94,12 +76,4 @@ int TextFieldAccessible::offsetAtPoint(const QPoint &point) const {
 void TextFieldAccessible::scrollToSubstring(int startIndex, int endIndex) {
     Field()->setCursorPosition(endIndex);
     Field()->setCursorPosition(startIndex);
-}
-
-QString TextFieldAccessible::attributes(int offset, int *startOffset, int *endOffset) const {
-    // A field has one font and one colour: its whole text is one run.
-    Q_UNUSED(offset);
-    *startOffset = 0;
-    *endOffset = characterCount();
-    return {};
 }

@@ -6,17 +6,15 @@
 // for "0171555"). Screen readers get no editing interface: text comes into a
 // field only through the keyboard, where its filter sees it.
 
-#include <QAccessibleWidget>
+#include "platform/widgets/WholeTextAccessible.h"
 
 class TextField;
 
-class TextFieldAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class TextFieldAccessible : public WholeTextAccessible {
 public:
     explicit TextFieldAccessible(TextField *field);
 
     QAccessible::State state() const override;
-    QString text(QAccessible::Text t) const override;
-    void *interface_cast(QAccessible::InterfaceType type) override;
 
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
     int selectionCount() const override;
@@ -25,18 +23,16 @@ public:
     void setSelection(int selectionIndex, int startOffset, int endOffset) override;
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
-    QString text(int startOffset, int endOffset) const override;
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                          int *endOffset) const override;
-    int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
-    QString attributes(int offset, int *startOffset, int *endOffset) const override;
 
     // Makes Qt describe every TextField this way; call once.
     static void Install();
 
 private:
+    QString WholeText() const override;
     TextField *Field() const;
 };

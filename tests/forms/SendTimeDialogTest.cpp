@@ -6,6 +6,7 @@
 #include "platform/widgets/TextField.h"
 #include "store/ConfigStore.h"
 #include "support/AppFixture.h"
+#include "support/TimeZone.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -302,13 +303,7 @@ namespace {
 // time's next occurrence, where one passed by at most 15 minutes means now.
 QString ExpectedDeparture(int hour, int minute) {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = 0;
-    local.tm_isdst = -1;
-    const std::time_t today = std::mktime(&local);
+    const std::time_t today = TodayAt(hour, minute);
     const QString clock = QString::asprintf("%02d:%02d", hour, minute);
     if (today < now - 15 * 60)
         return QStringLiteral("Versand morgen um ") + clock;

@@ -31,17 +31,6 @@ void SetWritten(const std::string &path, std::time_t when) {
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
-// Today's local `hour`:`minute`.
-std::time_t Today(int hour, int minute) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = 0;
-    local.tm_isdst = -1;
-    return std::mktime(&local);
-}
 
 // Looks of the gateway on a clock of the test's choice (libfaketime), in
 // Berlin's local time; the job files keep their real times, which the test sets.
@@ -124,7 +113,7 @@ TEST_F(GatewayFixture, ASendTimeMeansItsNextOccurrenceAcrossMidnightAndSummerTim
 
 TEST_F(GatewayFixture, AJobForALaterTimeWaitsInTheSpool) {
     const std::time_t now = std::time(nullptr);
-    if (now + 120 >= Today(23, 59))
+    if (now + 120 >= TodayAt(23, 59))
         GTEST_SKIP() << "too close to midnight for a later time of this day";
     const std::string job = WriteDesktopJob("spaeter", "0171", "", ClockText(now + 120));
     // Written yesterday for the same time: due yesterday, so at once.
@@ -144,7 +133,7 @@ TEST_F(GatewayFixture, AJobForALaterTimeWaitsInTheSpool) {
 // hands it over then, without being told of any change.
 TEST_F(GatewayFixture, TheRunningGatewayWakesWhenAJobFallsDue) {
     const std::time_t now = std::time(nullptr);
-    std::time_t due = Today(0, 0) + ((now + 65 - Today(0, 0)) / 60) * 60;
+    std::time_t due = TodayAt(0, 0) + ((now + 65 - TodayAt(0, 0)) / 60) * 60;
     if (ClockText(due) < ClockText(now))
         GTEST_SKIP() << "the next minute is past midnight";
     WriteDesktopJob("punktlich", "0171", "", ClockText(due));

@@ -29,6 +29,18 @@ private:
     std::optional<std::string> previous_;
 };
 
+// Today's `hour`:`minute` in the local time zone.
+inline std::time_t TodayAt(int hour, int minute) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = 0;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
 // The moment "YYYY-MM-DD HH:MM" in the local time zone.
 inline std::time_t LocalMoment(const std::string &at) {
     std::tm local{};
