@@ -3,6 +3,7 @@
 #include "gateway/GatewayLog.h"
 #include "gateway/HandOver.h"
 #include "gateway/JobClaim.h"
+#include "gateway/Retention.h"
 #include "job/SendTime.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/TextFile.h"
@@ -38,6 +39,8 @@ constexpr std::time_t MaxRetrySeconds = 15 * 60;
 constexpr int FailuresForSmsdPause = 3;
 constexpr std::time_t NetworkRescanSeconds = 5;
 constexpr std::time_t LocalRescanSeconds = 60;
+// How often finished jobs past their keeping time are looked for.
+constexpr std::time_t CleanUpSeconds = 3600;
 constexpr std::time_t Never = INT64_MAX;
 
 constexpr std::uint32_t WatchMask = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_ATTRIB | IN_DELETE_SELF |
@@ -104,6 +107,9 @@ private:
     void TakeOverLeftJobs(const SpoolFolders &folders);
     void HandleSpoolJob(const SpoolFolders &folders, const std::string &name, const struct stat &seen);
     void HandOver(const SpoolFolders &folders, ClaimedJob job);
+    void TellOnce(const std::string &key, const struct stat &seen, const std::string &line);
+    void ForgetToldExcept(const std::set<std::string> &present);
+    void CleanUp(const SpoolFolders &folders);
     bool StopRequested();
     void Watch();
     std::time_t RescanSeconds() const;
@@ -123,8 +129,37 @@ private:
     std::map<std::string, WaitingJob> waiting_;
     // Jobs in "in-arbeit" waiting for their next try, by stem.
     std::map<std::string, Retry> retries_;
+    // What the log has said of jobs it cannot use (not readable, not
+    // lockable, not a file), by name, with the version of the file it said
+    // it of: each is said once, and again when the file changes.
+    std::map<std::string, FileIdentity> told_;
     int failuresInRow_ = 0;
+    std::time_t nextCleanUp_ = 0;
 };
+
+void Gateway::TellOnce(const std::string &key, const struct stat &seen, const std::string &line) {
+    const auto told = told_.find(key);
+    if (told != told_.end() && told->second == IdentityOf(seen))
+        return;
+    LogEvent(line);
+    told_[key] = IdentityOf(seen);
+}
+
+void Gateway::ForgetToldExcept(const std::set<std::string> &present) {
+    for (auto it = told_.begin(); it != told_.end();)
+        it = present.count(it->first) ? std::next(it) : told_.erase(it);
+}
+
+void Gateway::CleanUp(const SpoolFolders &folders) {
+    nextCleanUp_ = now_ + CleanUpSeconds;
+    if (options_.keepDays == 0)
+        return;
+    const std::time_t before = now_ - static_cast<std::time_t>(options_.keepDays) * 24 * 3600;
+    for (const auto &[fd, name] : {std::pair{folders.done.get(), DoneFolder}, {folders.failed.get(), FailedFolder}})
+        if (const int removed = RemoveFilesOlderThan(fd, before))
+            LogEvent(std::to_string(removed) + (removed == 1 ? " Auftrag" : " Aufträge") + " aus " + name +
+                     " entfernt, älter als " + std::to_string(options_.keepDays) + " Tage");
+}
 
 bool Gateway::StopRequested() {
     if (stop_)
@@ -204,8 +239,16 @@ void Gateway::TakeOverLeftJobs(const SpoolFolders &folders) {
         }
         if (StopRequested() || now_ < smsdPausedUntil_)
             break;
-        if (auto job = TakeLeftJob(folders, name))
+        std::string problem;
+        if (auto job = TakeLeftJob(folders, name, problem)) {
             HandOver(folders, std::move(*job));
+        } else if (!problem.empty()) {
+            struct stat seen {};
+            fstatat(folders.work.get(), name.c_str(), &seen, AT_SYMLINK_NOFOLLOW);
+            TellOnce(std::string(WorkFolder) + "/" + name, seen,
+                     std::string(WorkFolder) + "/" + name + ": " + problem + "; bleibt liegen");
+            jobsLeft_ = true;
+        }
     }
 }
 
@@ -215,14 +258,26 @@ void Gateway::HandleSpoolJob(const SpoolFolders &folders, const std::string &nam
         nextWake_ = std::min(nextWake_, known->second.due);
         return;
     }
+    // A job the gateway may not read (written with a umask that left it no
+    // right, where the spool gives none) is said once and left where it is.
     FileDescriptor file(openat(folders.spool.get(), name.c_str(),
                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file) {
+        TellOnce(name, seen, name + ": für das Gateway nicht lesbar (" + std::strerror(errno) + "); bleibt im Spool");
+        jobsLeft_ = true;
+        return;
+    }
     struct stat opened {};
-    if (!file || fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != seen.st_ino)
+    if (fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != seen.st_ino)
         return;
     const auto bytes = ReadOpenFile(file.get(), MaxJobBytes);
+    if (!bytes) {
+        TellOnce(name, seen, name + ": nicht zu lesen (" + std::strerror(errno) + "); bleibt im Spool");
+        jobsLeft_ = true;
+        return;
+    }
     struct stat after {};
-    if (!bytes || fstat(file.get(), &after) != 0)
+    if (fstat(file.get(), &after) != 0)
         return;
     // A job that changed while it was read is still being written. One past
     // the bound is read only in part, which is no change: it is refused once
@@ -251,8 +306,13 @@ void Gateway::HandleSpoolJob(const SpoolFolders &folders, const std::string &nam
         jobsLeft_ = true;
         return;
     }
-    if (auto job = ClaimSpoolJob(folders, name, std::move(file), after))
+    std::string problem;
+    if (auto job = ClaimSpoolJob(folders, name, std::move(file), after, problem))
         HandOver(folders, std::move(*job));
+    else if (!problem.empty()) {
+        TellOnce(name, after, name + ": " + problem);
+        jobsLeft_ = true;
+    }
 }
 
 void Gateway::Look() {
@@ -272,15 +332,27 @@ void Gateway::Look() {
         LogEvent("Spoolverzeichnis " + options_.spoolDir + " ist wieder da");
     spoolMissing_ = false;
 
+    if (now_ >= nextCleanUp_)
+        CleanUp(*folders);
     TakeOverLeftJobs(*folders);
 
-    // Oldest first, by the time each job was written.
+    // Oldest first, by the time each job was written. What bears a job's name
+    // but is no file stays in the spool; the log says so once.
     std::vector<std::pair<struct stat, std::string>> jobs;
+    std::set<std::string> present;
+    for (const std::string &name : DirectoryNames(folders->work.get()))
+        present.insert(std::string(WorkFolder) + "/" + name);
     for (std::string &name : DirectoryNames(folders->spool.get())) {
         struct stat seen {};
-        if (IsJobName(name) && fstatat(folders->spool.get(), name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(seen.st_mode))
+        if (!IsJobName(name) || fstatat(folders->spool.get(), name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        present.insert(name);
+        if (S_ISREG(seen.st_mode))
             jobs.emplace_back(seen, std::move(name));
+        else
+            TellOnce(name, seen,
+                     name + ": keine gewöhnliche Datei (" + (S_ISLNK(seen.st_mode) ? "symbolischer Verweis" : "Sonderdatei") +
+                         "); bleibt im Spool, wird nicht gesendet");
     }
     std::sort(jobs.begin(), jobs.end(), [](const auto &a, const auto &b) {
         return std::make_pair(a.first.st_mtim.tv_sec, a.first.st_mtim.tv_nsec) <
@@ -288,11 +360,9 @@ void Gateway::Look() {
     });
     // Jobs no longer in the spool are forgotten; a look costs in proportion
     // to the jobs there, not to their square.
-    std::set<std::string> present;
-    for (const auto &job : jobs)
-        present.insert(job.second);
     for (auto it = waiting_.begin(); it != waiting_.end();)
         it = present.count(it->first) ? std::next(it) : waiting_.erase(it);
+    ForgetToldExcept(present);
     for (const auto &[seen, name] : jobs) {
         if (StopRequested())
             return;

@@ -39,18 +39,18 @@ std::string IdForFileName(const std::string &id) {
     return safe;
 }
 
-// Writes `line` to the job's LOG-DATEI, if it names one; a refusal goes to the
-// gateway's own log.
-void LogToJobFile(const std::string &jobName, const Job &job, const std::string &logDir, const std::string &line) {
-    if (job.logFile.empty())
-        return;
-    const std::string refused = AppendToLogFile(logDir, job.logFile, line);
-    if (!refused.empty())
-        LogEvent(jobName + ": LOG-DATEI \"" + Cp850ToLogText(job.logFile.bytes()) + "\" abgelehnt: " + refused);
-}
-
 // How the log names a job: its name as it was taken, whatever state it is in.
 std::string Label(const ClaimedJob &job) { return job.stem + TakenExtension; }
+
+// Writes `line` to the LOG-DATEI of the job's writer, if the job names one; a
+// refusal goes to the gateway's own log.
+void LogToJobFile(const ClaimedJob &claimed, const Job &job, const std::string &logDir, const std::string &line) {
+    if (job.logFile.empty())
+        return;
+    const std::string refused = AppendToLogFile(logDir, claimed.owner, job.logFile, line);
+    if (!refused.empty())
+        LogEvent(Label(claimed) + ": LOG-DATEI \"" + Cp850ToLogText(job.logFile.bytes()) + "\" abgelehnt: " + refused);
+}
 
 std::string Who(const Job &job) {
     return "an " + Cp850ToLogText(job.recipient.bytes()) + ", Absender \"" + Cp850ToLogText(job.sender.bytes()) +
@@ -69,7 +69,7 @@ Outcome Refuse(const SpoolFolders &folders, ClaimedJob &job, const std::string &
     }
     LogEvent(Label(job) + ": fehlerhaft, nach " + FailedFolder + "/" + *moved + ": " + problem);
     if (values)
-        LogToJobFile(Label(job), *values, logDir, job.stem + " abgewiesen: " + problem);
+        LogToJobFile(job, *values, logDir, job.stem + " abgewiesen: " + problem);
     return Outcome::Refused(problem);
 }
 
@@ -186,7 +186,7 @@ std::optional<std::string> HeldAfterCutOff(const SpoolFolders &folders, ClaimedJ
         const Filing filing = File(folders, job, job.stem + "_" + IdForFileName(holding.id), memory);
         LogEvent(cutOff + "SMSD hält die Nachricht schon, ID " + holding.id + ", " + Who(values) +
                  ", wird nicht erneut übergeben, " + filing.where);
-        LogToJobFile(Label(job), values, settings.logDir,
+        LogToJobFile(job, values, settings.logDir,
                      job.stem + " an SMSD übergeben, ID " + holding.id + ", " + Who(values));
         return holding.id;
     }
@@ -210,12 +210,14 @@ std::optional<std::string> HeldAfterCutOff(const SpoolFolders &folders, ClaimedJ
 }
 
 // Waits until no other gateway on this spool is handing a job over, and holds
-// that lock (on "in-arbeit" itself) while it lives: a look into SMSD's folders
+// that lock (on the file HandOverLockName in "in-arbeit", open for writing as
+// NFS needs for an exclusive lock) while it lives: a look into SMSD's folders
 // after a cut-off hand-over then never meets another job's message on its
 // way. An invalid descriptor where the lock cannot be had, or another
 // hand-over (with its gammu-smsd-inject) takes too long.
 FileDescriptor LockHandOvers(const SpoolFolders &folders) {
-    FileDescriptor lock(openat(folders.work.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor lock(openat(folders.work.get(), HandOverLockName,
+                               O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
     if (!lock)
         return lock;
     for (int waited = 0; waited <= HandOverLockWaitMs; waited += 100) {
@@ -324,7 +326,7 @@ Outcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOver
 
     const Filing filing = File(folders, job, job.stem + "_" + IdForFileName(id), memory);
     LogEvent(Label(job) + ": an SMSD übergeben, ID " + id + ", " + Who(values) + ", " + size + ", " + filing.where);
-    LogToJobFile(Label(job), values, settings.logDir,
+    LogToJobFile(job, values, settings.logDir,
                  job.stem + " an SMSD übergeben, ID " + id + ", " + Who(values) + ", " + size);
     return injected;
 }

@@ -5,7 +5,9 @@
 // "in-arbeit". A job in "in-arbeit" whose file no one locks was left there by a
 // gateway that stopped half-way, or is waiting for another try; any gateway may
 // take it. After the lock is held, the name is checked to still lead to the
-// locked file, so a job another gateway has just finished is never taken again.
+// locked file, so a job another gateway has just finished is never taken again;
+// after the rename, the name in "in-arbeit" is checked to lead to it too, and
+// anything else that a spool user swapped in at that moment goes back.
 
 #include "platform/files/FileDescriptor.h"
 #include "gateway/SpoolFolders.h"
@@ -18,6 +20,7 @@ struct ClaimedJob {
     FileDescriptor file;  // locked while this object lives
     std::string name;     // its name in "in-arbeit"
     std::string stem;     // the name without ".SMS" or ".SMS.uebergabe"
+    uid_t owner = 0;      // the user who wrote it, whose LOG-DATEI it names
     bool handingOver = false; // named ".SMS.uebergabe": a hand-over had begun
     bool handedOver = false;  // named ".SMS.uebergeben": SMSD holds it
 };
@@ -28,14 +31,19 @@ struct ClaimedJob {
 constexpr const char *TakenExtension = ".SMS";
 constexpr const char *HandingOverExtension = ".SMS.uebergabe";
 constexpr const char *HandedOverExtension = ".SMS.uebergeben";
+// The file in "in-arbeit" whose lock one gateway holds while it hands a job over.
+constexpr const char *HandOverLockName = ".uebergabe-sperre";
 
 // Takes the job `name` from the spool, open as `file` and seen with `seen`.
-// Nothing when another gateway has it, or it is gone.
+// Nothing when another gateway has it, or it is gone; then `problem` tells
+// what the log should say: why the job cannot be locked, or that something
+// else was swapped in under its name and moved back into the spool.
 std::optional<ClaimedJob> ClaimSpoolJob(const SpoolFolders &folders, const std::string &name, FileDescriptor file,
-                                        const struct stat &seen);
+                                        const struct stat &seen, std::string &problem);
 
 // The stem of a job's name in "in-arbeit"; nothing for a name that is none.
 std::optional<std::string> LeftJobStem(const std::string &name);
 
-// Takes the job `name` that lies in "in-arbeit" with no gateway holding it.
-std::optional<ClaimedJob> TakeLeftJob(const SpoolFolders &folders, const std::string &name);
+// Takes the job `name` that lies in "in-arbeit" with no gateway holding it;
+// `problem` as for ClaimSpoolJob.
+std::optional<ClaimedJob> TakeLeftJob(const SpoolFolders &folders, const std::string &name, std::string &problem);

@@ -7,7 +7,7 @@ namespace {
 
 constexpr const char *Usage =
     "Aufruf: quirlpost-gateway [--once] [--smsdrc DATEI] [--log-dir VERZEICHNIS] [--rescan SEKUNDEN] "
-    "[--give-up SEKUNDEN] SPOOLVERZEICHNIS";
+    "[--give-up SEKUNDEN] [--keep-days TAGE] SPOOLVERZEICHNIS";
 
 // The value of an option given as "--name value" or "--name=value".
 bool TakeValue(std::string_view name, int argc, char **argv, int &i, std::string &value) {
@@ -31,8 +31,8 @@ std::optional<GatewayOptions> MissingValue(std::string_view option, std::string 
     return std::nullopt;
 }
 
-// Whole seconds from `lowest` to `highest`, or nothing.
-std::optional<long> Seconds(const std::string &value, long lowest, long highest) {
+// A whole number (of seconds or days) from `lowest` to `highest`, or nothing.
+std::optional<long> WholeNumber(const std::string &value, long lowest, long highest) {
     char *end = nullptr;
     const long seconds = std::strtol(value.c_str(), &end, 10);
     if (value.empty() || *end != '\0' || seconds < lowest || seconds > highest)
@@ -69,7 +69,7 @@ std::optional<GatewayOptions> ParseOptions(int argc, char **argv, std::string &p
         } else if (HasName(arg, "--rescan")) {
             if (!TakeValue("--rescan", argc, argv, i, value))
                 return MissingValue(arg, problem);
-            const auto seconds = Seconds(value, 1, 3600);
+            const auto seconds = WholeNumber(value, 1, 3600);
             if (!seconds) {
                 problem = "--rescan erwartet 1 bis 3600 Sekunden";
                 return std::nullopt;
@@ -78,12 +78,21 @@ std::optional<GatewayOptions> ParseOptions(int argc, char **argv, std::string &p
         } else if (HasName(arg, "--give-up")) {
             if (!TakeValue("--give-up", argc, argv, i, value))
                 return MissingValue(arg, problem);
-            const auto seconds = Seconds(value, 1, 30L * 24 * 3600);
+            const auto seconds = WholeNumber(value, 1, 30L * 24 * 3600);
             if (!seconds) {
                 problem = "--give-up erwartet 1 bis 2592000 Sekunden (30 Tage)";
                 return std::nullopt;
             }
             options.giveUpSeconds = *seconds;
+        } else if (HasName(arg, "--keep-days")) {
+            if (!TakeValue("--keep-days", argc, argv, i, value))
+                return MissingValue(arg, problem);
+            const auto days = WholeNumber(value, 0, 3650);
+            if (!days) {
+                problem = "--keep-days erwartet 0 (für immer) bis 3650 Tage";
+                return std::nullopt;
+            }
+            options.keepDays = static_cast<int>(*days);
         } else if (!arg.empty() && arg.front() == '-' && arg != "-") {
             problem = "unbekannte Option " + std::string(arg) + "\n" + Usage;
             return std::nullopt;

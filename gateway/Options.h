@@ -1,6 +1,6 @@
 #pragma once
 // The command line: quirlpost-gateway [--once] [--smsdrc FILE] [--log-dir DIR]
-// [--rescan SECONDS] [--give-up SECONDS] SPOOL_DIR, and the exit codes the
+// [--rescan SECONDS] [--give-up SECONDS] [--keep-days DAYS] SPOOL_DIR, and the exit codes the
 // program ends with.
 
 #include <optional>
@@ -17,12 +17,16 @@ struct GatewayOptions {
     // Seconds from a job's due moment after which a job that SMSD still does
     // not take goes to "fehler": a day, by default.
     long giveUpSeconds = 24L * 3600;
+    // Days a finished job stays in "erledigt" or "fehler" before it is
+    // removed; 0 keeps them for ever.
+    int keepDays = 30;
 };
 
 enum ExitCode {
     ExitDone = 0,          // stopped by SIGTERM or SIGINT, or --once handled every due job
     ExitJobsLeft = 1,      // --once: SMSD did not take every due job, or one it holds could not be
-                           // moved into "erledigt"; they wait in "in-arbeit"
+                           // moved into "erledigt" (they wait in "in-arbeit"), or a due job could
+                           // not be read or locked (it stays where it is)
     ExitUsage = 2,         // wrong command line
     ExitSpoolUnusable = 3, // --once: the spool directory or a folder in it cannot be used
 };

@@ -1,5 +1,7 @@
 #include "gateway/SpoolFolders.h"
 
+#include "gateway/OwnFolder.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,14 +11,20 @@
 
 namespace {
 
+// The gateway's folders are its alone: jobs in them are no one else's to read.
 FileDescriptor OpenFolder(int spoolFd, const char *name, std::string &problem) {
-    if (mkdirat(spoolFd, name, 0750) != 0 && errno != EEXIST) {
+    if (mkdirat(spoolFd, name, 0700) != 0 && errno != EEXIST) {
         problem = std::string("Ordner ") + name + " lässt sich nicht anlegen: " + std::strerror(errno);
         return FileDescriptor();
     }
     FileDescriptor fd(openat(spoolFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd)
+    if (!fd) {
         problem = std::string("Ordner ") + name + " ist kein Verzeichnis: " + std::strerror(errno);
+        return fd;
+    }
+    problem = ForeignFolderProblem(fd.get(), name);
+    if (!problem.empty())
+        return FileDescriptor();
     return fd;
 }
 

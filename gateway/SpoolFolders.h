@@ -29,7 +29,8 @@ bool IsJobName(std::string_view name);
 
 // Opens the spool directory and its folders, making the folders that are
 // missing. Nothing, with the reason in `problem`, when the spool directory is
-// missing or a folder cannot be made or is not a directory of its own.
+// missing or a folder cannot be made, is not a directory of its own, belongs to
+// another user or may be written by others.
 std::optional<SpoolFolders> OpenSpoolFolders(const std::string &spoolPath, std::string &problem);
 
 // The names in a directory, "." and ".." left out.

@@ -103,11 +103,11 @@ TEST_F(GatewayFixture, FilesThatAreNotJobsAreLeftAloneAndNeverBlockTheGateway) {
 }
 
 TEST_F(GatewayFixture, ALogFileOutsideTheLogDirectoryIsRefusedButTheMessageIsSent) {
-    fs::create_directories(spool_ + "/log");
+    fs::create_directories(fs::path(JobLog("")).parent_path());
     TestDir::Write(dir_.Path() + "/target", "unberührt");
-    fs::create_symlink(dir_.Path() + "/target", spool_ + "/log/LINK.LOG");
-    ASSERT_EQ(link((dir_.Path() + "/target").c_str(), (spool_ + "/log/HARD.LOG").c_str()), 0);
-    ASSERT_EQ(mkfifo((spool_ + "/log/FIFO.LOG").c_str(), 0600), 0);
+    fs::create_symlink(dir_.Path() + "/target", JobLog("LINK.LOG"));
+    ASSERT_EQ(link((dir_.Path() + "/target").c_str(), JobLog("HARD.LOG").c_str()), 0);
+    ASSERT_EQ(mkfifo(JobLog("FIFO.LOG").c_str(), 0600), 0);
     const std::vector<std::pair<std::string, std::string>> names = {
         {"../../target", "Pfad"},  {"/tmp/x.log", "Pfad"},        {"..", "\"..\""},
         {"sub/x.log", "Pfad"},       {"C:\\SMS\\X.LOG", "Pfad"},    {"LINK.LOG", "symbolischer Verweis"},
@@ -121,7 +121,7 @@ TEST_F(GatewayFixture, ALogFileOutsideTheLogDirectoryIsRefusedButTheMessageIsSen
     EXPECT_EQ(GammuSmsd::Messages(smsd_->Outbox()).size(), names.size());
     EXPECT_EQ(TestDir::Read(dir_.Path() + "/target"), "unberührt");
     EXPECT_FALSE(TestDir::Exists("/tmp/x.log"));
-    EXPECT_FALSE(TestDir::Exists(spool_ + "/log/sub"));
+    EXPECT_FALSE(TestDir::Exists(JobLog("sub")));
     for (const auto &[name, reason] : names) {
         SCOPED_TRACE(name);
         std::string line;

@@ -22,13 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A tmpfs of `size` mounted on `dir` for the test's life, where the test may
+// A tmpfs of `size` (mode 0755) mounted on `dir` for the test's life, where the test may
 // mount (as root, as in CI).
 class Tmpfs {
 public:
     Tmpfs(const std::string &dir, const std::string &size) : dir_(dir) {
         fs::create_directories(dir);
-        mounted_ = mount("tmpfs", dir.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+        mounted_ = mount("tmpfs", dir.c_str(), "tmpfs", 0, ("size=" + size + ",mode=0755").c_str()) == 0;
         problem_ = mounted_ ? std::string() : std::strerror(errno);
     }
     ~Tmpfs() { Unmount(); }
@@ -167,7 +167,7 @@ TEST_F(GatewayFixture, AQueueFileAFullDiskLeftEmptyIsNoHandOver) {
     ASSERT_EQ(waiting.size(), 1u);
     EXPECT_EQ(waiting[0].substr(waiting[0].size() - 4), ".SMS") << "a plain job again";
     EXPECT_EQ(TestDir::Entries(smsd_->Outbox()), std::vector<std::string>{"voll"}) << "the empty file is removed";
-    EXPECT_EQ(CountLines(TestDir::Read(spool_ + "/log/SMS.LOG"), "bergeben"), 0u);
+    EXPECT_EQ(CountLines(TestDir::Read(JobLog("SMS.LOG")), "bergeben"), 0u);
 
     // With room again, the next try hands it over whole.
     fs::remove(smsd_->Outbox() + "/voll");

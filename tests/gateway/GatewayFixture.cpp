@@ -1,11 +1,15 @@
 #include "GatewayFixture.h"
 
+#include "gateway/GatewayLog.h"
+#include "gateway/JobClaim.h"
 #include "state/SharedState.h"
 #include "platform/files/Random.h"
 #include "store/JobWriter.h"
 #include "support/SharedStateReset.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <unistd.h>
 
 void GatewayFixture::SetUp() {
     if (!GammuSmsd::Installed())
@@ -44,5 +48,11 @@ std::vector<std::string> GatewayFixture::SpoolJobs() const {
 
 std::vector<std::string> GatewayFixture::Folder(const std::string &name) const {
     const std::string path = spool_ + "/" + name;
-    return TestDir::Exists(path) ? TestDir::Entries(path) : std::vector<std::string>();
+    std::vector<std::string> names = TestDir::Exists(path) ? TestDir::Entries(path) : std::vector<std::string>();
+    names.erase(std::remove(names.begin(), names.end(), HandOverLockName), names.end());
+    return names;
+}
+
+std::string GatewayFixture::JobLog(const std::string &name) const {
+    return spool_ + "/log/" + UserLogFolder(geteuid()) + "/" + name;
 }

@@ -25,8 +25,11 @@ protected:
     std::vector<std::string> Args(std::vector<std::string> extra = {}) const;
     GatewayExit Once() const { return RunGateway(Args({"--once"})); }
 
-    // The names in a folder of the spool; none while the gateway has not made it.
+    // The names in a folder of the spool, the hand-over's lock file left out;
+    // none while the gateway has not made it.
     std::vector<std::string> Folder(const std::string &name) const;
+    // The path of the LOG-DATEI `name` of jobs this test writes.
+    std::string JobLog(const std::string &name) const;
     // The job files still waiting in the spool.
     std::vector<std::string> SpoolJobs() const;
 

@@ -97,7 +97,7 @@ TEST_F(GatewayFixture, TheLogFileGetsOneCodePage850LineWithCrLfPerJob) {
     const GatewayExit run = Once();
     ASSERT_EQ(run.code, 0) << run.log;
 
-    const std::string log = TestDir::Read(spool_ + "/log/SMS.LOG");
+    const std::string log = TestDir::Read(JobLog("SMS.LOG"));
     EXPECT_EQ(CountLines(log, "\r"), 2u) << log;
     // "übergeben" with ü as the code page 850 byte 0x81.
     EXPECT_EQ(CountLines(log, "an SMSD \x81" "bergeben"), 2u) << log;

@@ -74,7 +74,7 @@ TEST_F(GatewayFixture, JobsSmsdRefusesHoldNoneOfAHundredOthersBackAndAreGivenUpA
     EXPECT_TRUE(Folder("in-arbeit").empty());
     EXPECT_EQ(Folder("fehler").size(), 3u);
     EXPECT_EQ(CountLines(last.log, "seit über 1 Sekunde nicht an"), 3u) << last.log;
-    EXPECT_EQ(CountLines(TestDir::Read(spool_ + "/log/SMS.LOG"), "abgewiesen: SMSD nimmt den Auftrag seit"), 3u);
+    EXPECT_EQ(CountLines(TestDir::Read(JobLog("SMS.LOG")), "abgewiesen: SMSD nimmt den Auftrag seit"), 3u);
 }
 
 TEST_F(GatewayFixture, WhileARefusedJobWaitsANewJobGoesAtOnce) {
