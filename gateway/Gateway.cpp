@@ -120,7 +120,8 @@ private:
     FileDescriptor signals_;
     FileDescriptor inotify_;
     bool stop_ = false;
-    bool spoolMissing_ = false;
+    bool spoolMissing_ = false;     // the spool or one of its folders cannot be used
+    std::string spoolProblem_;     // why, as the log said it
     bool jobsLeft_ = false;
     std::time_t now_ = 0;
     std::time_t nextWake_ = Never;
@@ -323,14 +324,17 @@ void Gateway::Look() {
     std::string problem;
     const auto folders = OpenSpoolFolders(options_.spoolDir, problem);
     if (!folders) {
-        if (!spoolMissing_)
-            LogEvent(problem);
+        // Said once for each new reason, however often the gateway looks.
+        if (problem != spoolProblem_)
+            LogEvent(problem + "; es wird nichts übergeben");
+        spoolProblem_ = problem;
         spoolMissing_ = true;
         return;
     }
     if (spoolMissing_)
-        LogEvent("Spoolverzeichnis " + options_.spoolDir + " ist wieder da");
+        LogEvent("Spoolverzeichnis " + options_.spoolDir + " ist wieder da und nutzbar");
     spoolMissing_ = false;
+    spoolProblem_.clear();
 
     if (now_ >= nextCleanUp_)
         CleanUp(*folders);

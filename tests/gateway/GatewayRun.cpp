@@ -10,13 +10,15 @@
 namespace {
 
 pid_t Spawn(const std::vector<std::string> &args, const std::string &logFile, bool append,
-            const std::vector<std::string> &environment = {}) {
+            const std::vector<std::string> &environment = {}, const Identity *who = nullptr) {
     const pid_t pid = fork();
     if (pid == 0) {
         for (const std::string &variable : environment)
             putenv(const_cast<char *>(variable.c_str()));
         const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
         dup2(log, 2);
+        if (who != nullptr && !Become(*who))
+            _exit(126);
         std::vector<char *> argv{const_cast<char *>(QUIRLPOST_GATEWAY_EXE)};
         for (const std::string &arg : args)
             argv.push_back(const_cast<char *>(arg.c_str()));
@@ -36,9 +38,14 @@ int ExitCode(int status) {
 GatewayExit RunGateway(const std::vector<std::string> &args) { return RunGatewayWith({}, args); }
 
 GatewayExit RunGatewayWith(const std::vector<std::string> &environment, const std::vector<std::string> &args) {
+    return RunGatewayAs(nullptr, environment, args);
+}
+
+GatewayExit RunGatewayAs(const Identity *who, const std::vector<std::string> &environment,
+                         const std::vector<std::string> &args) {
     char logFile[] = "/tmp/quirlpost-gateway-log-XXXXXX";
     close(mkstemp(logFile));
-    const pid_t pid = Spawn(args, logFile, false, environment);
+    const pid_t pid = Spawn(args, logFile, false, environment, who);
     int status = 0;
     waitpid(pid, &status, 0);
     GatewayExit result;
@@ -51,8 +58,9 @@ GatewayExit RunGatewayWith(const std::vector<std::string> &environment, const st
     return result;
 }
 
-GatewayProcess::GatewayProcess(const std::vector<std::string> &args, const std::string &logFile)
-    : pid_(Spawn(args, logFile, true)) {}
+GatewayProcess::GatewayProcess(const std::vector<std::string> &args, const std::string &logFile,
+                               const Identity *who)
+    : pid_(Spawn(args, logFile, true, {}, who)) {}
 
 GatewayProcess::~GatewayProcess() {
     if (pid_ > 0)

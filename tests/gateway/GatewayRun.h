@@ -3,6 +3,8 @@
 // started in the background and stopped by a signal. Its standard error goes
 // to a file that the test reads.
 
+#include "AsUser.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -16,11 +18,16 @@ struct GatewayExit {
 GatewayExit RunGateway(const std::vector<std::string> &args);
 // The same with the variables `environment` ("NAME=value") set for it.
 GatewayExit RunGatewayWith(const std::vector<std::string> &environment, const std::vector<std::string> &args);
+// The same as the user `who` (a service user), where `who` is given.
+GatewayExit RunGatewayAs(const Identity *who, const std::vector<std::string> &environment,
+                         const std::vector<std::string> &args);
 
 class GatewayProcess {
 public:
-    // Starts quirlpost-gateway with `args`; its standard error is appended to `logFile`.
-    GatewayProcess(const std::vector<std::string> &args, const std::string &logFile);
+    // Starts quirlpost-gateway with `args`, as `who` where given; its standard
+    // error is appended to `logFile`.
+    GatewayProcess(const std::vector<std::string> &args, const std::string &logFile,
+                   const Identity *who = nullptr);
     ~GatewayProcess();
     GatewayProcess(const GatewayProcess &) = delete;
     GatewayProcess &operator=(const GatewayProcess &) = delete;

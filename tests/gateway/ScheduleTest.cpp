@@ -3,13 +3,13 @@
 // gateway wakes for it; a job whose time passed while the gateway was down goes
 // at once.
 
+#include "FakeClock.h"
 #include "GatewayFixture.h"
 
 #include "support/TimeZone.h"
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,27 +31,6 @@ void SetWritten(const std::string &path, std::time_t when) {
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
-
-// Looks of the gateway on a clock of the test's choice (libfaketime), in
-// Berlin's local time; the job files keep their real times, which the test sets.
-class FakeClock {
-public:
-    static bool Installed() { return access(Library, R_OK) == 0; }
-
-    // A look by the gateway at `at` ("2027-01-04 22:01"), local time.
-    static GatewayExit Look(const std::vector<std::string> &args, const std::string &at) {
-        // A gateway built with AddressSanitizer takes the preloaded clock too.
-        const char *asan = std::getenv("ASAN_OPTIONS");
-        const std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
-                                        "verify_asan_link_order=0";
-        return RunGatewayWith({std::string("LD_PRELOAD=") + Library, "FAKETIME=@" + at + ":00", "NO_FAKE_STAT=1",
-                               "FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=Europe/Berlin", asanOptions},
-                              args);
-    }
-
-private:
-    static constexpr const char *Library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
-};
 
 } // namespace
 
