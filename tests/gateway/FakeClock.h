@@ -21,6 +21,14 @@ public:
         return RunGatewayWith(environment, args);
     }
 
+    // A look by the gateway `days` days from now.
+    static GatewayExit DaysLater(const std::vector<std::string> &args, int days) {
+        std::vector<std::string> environment = Preloading(Library);
+        environment.insert(environment.end(), {"FAKETIME=+" + std::to_string(days) + "d", "NO_FAKE_STAT=1",
+                                               "FAKETIME_DONT_FAKE_MONOTONIC=1"});
+        return RunGatewayWith(environment, args);
+    }
+
 private:
     static constexpr const char *Library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 };
