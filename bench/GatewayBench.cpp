@@ -1,10 +1,12 @@
 // quirlpost-gateway with 10,000 jobs waiting when it starts: time until all are
 // in the queue of a Gammu SMSD (files service, not running), per job; the
 // gateway's peak memory for 1,000 and for 10,000 jobs; and its CPU time over
-// 20 idle seconds with one job waiting for a later time.
-// Usage: gateway_bench [JOBS]
+// 20 idle seconds with one job waiting for a later time; and the CPU time of
+// one look (one new job) with 2,500, 10,000 and 40,000 jobs waiting.
+// Usage: gateway_bench [JOBS], or gateway_bench looks for the looks alone.
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -79,11 +81,70 @@ double IdleCpuSeconds(const fs::path &dir, const std::string &smsdrc, int second
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+double CpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    // utime and stime are the 14th and 15th fields; the name (2nd) has no blank here.
+    for (int i = 1; i < 14 && stat >> field; ++i) {
+    }
+    long user = 0, system = 0;
+    stat >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void WriteWaitingJob(const fs::path &file, const std::string &at) {
+    std::ofstream(file, std::ios::binary) << "NACHRICHT  = spaeter\r\nABSENDER   = 0815\r\nEMPFAENGER = 0171\r\n"
+                                          << "AB_UHRZEIT = " << at << "\r\n";
+}
+
+// CPU seconds of one look with `waiting` jobs waiting for a time twelve hours
+// ahead: the gateway is started, its first look reads them all, then five new
+// waiting jobs each make a look of their own.
+double LookCpuSeconds(const fs::path &dir, int waiting) {
+    const std::string smsdrc = MakeSpool(dir, 0);
+    const std::time_t later = std::time(nullptr) + 12 * 3600;
+    std::tm local{};
+    localtime_r(&later, &local);
+    char at[8];
+    std::strftime(at, sizeof at, "%H:%M", &local);
+    for (int i = 0; i < waiting; ++i)
+        WriteWaitingJob(dir / "spool" / (std::to_string(100000 + i) + ".SMS"), at);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(open("/dev/null", O_WRONLY), 2);
+        execl(QUIRLPOST_GATEWAY_EXE, "quirlpost-gateway", "--smsdrc", smsdrc.c_str(), (dir / "spool").c_str(),
+              static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    // The first look is over once the CPU time stands still for a second.
+    double before = -1;
+    for (double now = CpuSeconds(pid); now != before; now = CpuSeconds(pid)) {
+        before = now;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    constexpr int Looks = 5;
+    for (int i = 0; i < Looks; ++i) {
+        WriteWaitingJob(dir / "spool" / (std::to_string(900000 + i) + ".SMS"), at);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    const double after = CpuSeconds(pid);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return (after - before) / Looks;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    const int jobs = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const bool looksAlone = argc > 1 && std::string(argv[1]) == "looks";
+    const int jobs = argc > 1 && !looksAlone ? std::atoi(argv[1]) : 10000;
     const fs::path dir = fs::temp_directory_path() / ("quirlpost-gateway-bench-" + std::to_string(getpid()));
+    for (const int waiting : {2500, 10000, 40000})
+        std::printf("one look with %d jobs waiting: %.3f s CPU\n", waiting, LookCpuSeconds(dir, waiting));
+    if (looksAlone) {
+        fs::remove_all(dir);
+        return 0;
+    }
     const Run small = RunOnce(dir, MakeSpool(dir, jobs / 10));
     const Run large = RunOnce(dir, MakeSpool(dir, jobs));
     std::size_t queued = 0;

@@ -26,7 +26,12 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Two packages from one build: the desktop program (the install rules without
 # a component) keeps the name quirlpost; the gateway goes as quirlpost-gateway.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL Unspecified gateway)
+# A gateway-only build (QUIRLPOST_DESKTOP=OFF) makes the gateway's alone.
+if(QUIRLPOST_DESKTOP)
+  set(CPACK_COMPONENTS_ALL Unspecified gateway)
+else()
+  set(CPACK_COMPONENTS_ALL gateway)
+endif()
 set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME quirlpost)
 set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}")
 # CPack puts the summary line in front of each component's description.
