@@ -81,15 +81,13 @@ double IdleCpuSeconds(const fs::path &dir, const std::string &smsdrc, int second
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The CPU time a process has had so far, in nanoseconds as the scheduler
+// counts it (the first field of /proc/<pid>/schedstat).
 double CpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string field;
-    // utime and stime are the 14th and 15th fields; the name (2nd) has no blank here.
-    for (int i = 1; i < 14 && stat >> field; ++i) {
-    }
-    long user = 0, system = 0;
-    stat >> user >> system;
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+    long long nanoseconds = 0;
+    stat >> nanoseconds;
+    return static_cast<double>(nanoseconds) / 1e9;
 }
 
 void WriteWaitingJob(const fs::path &file, const std::string &at) {
@@ -98,7 +96,7 @@ void WriteWaitingJob(const fs::path &file, const std::string &at) {
 }
 
 // CPU seconds of one look with `waiting` jobs waiting for a time twelve hours
-// ahead: the gateway is started, its first look reads them all, then five new
+// ahead: the gateway is started, its first look reads them all, then twenty new
 // waiting jobs each make a look of their own.
 double LookCpuSeconds(const fs::path &dir, int waiting) {
     const std::string smsdrc = MakeSpool(dir, 0);
@@ -116,16 +114,16 @@ double LookCpuSeconds(const fs::path &dir, int waiting) {
               static_cast<char *>(nullptr));
         _exit(127);
     }
-    // The first look is over once the CPU time stands still for a second.
+    // The first look is over once the CPU time stands (nearly) still for a second.
     double before = -1;
-    for (double now = CpuSeconds(pid); now != before; now = CpuSeconds(pid)) {
+    for (double now = CpuSeconds(pid); now - before > 0.001; now = CpuSeconds(pid)) {
         before = now;
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
-    constexpr int Looks = 5;
+    constexpr int Looks = 20;
     for (int i = 0; i < Looks; ++i) {
         WriteWaitingJob(dir / "spool" / (std::to_string(900000 + i) + ".SMS"), at);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     const double after = CpuSeconds(pid);
     kill(pid, SIGTERM);
@@ -140,7 +138,7 @@ int main(int argc, char **argv) {
     const int jobs = argc > 1 && !looksAlone ? std::atoi(argv[1]) : 10000;
     const fs::path dir = fs::temp_directory_path() / ("quirlpost-gateway-bench-" + std::to_string(getpid()));
     for (const int waiting : {2500, 10000, 40000})
-        std::printf("one look with %d jobs waiting: %.3f s CPU\n", waiting, LookCpuSeconds(dir, waiting));
+        std::printf("one look with %d jobs waiting: %.5f s CPU\n", waiting, LookCpuSeconds(dir, waiting));
     if (looksAlone) {
         fs::remove_all(dir);
         return 0;

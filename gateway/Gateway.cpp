@@ -4,6 +4,7 @@
 #include "gateway/HandOver.h"
 #include "gateway/JobClaim.h"
 #include "gateway/Retention.h"
+#include "gateway/WaitingJobs.h"
 #include "job/SendTime.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/TextFile.h"
@@ -43,6 +44,9 @@ constexpr std::time_t LocalRescanSeconds = 60;
 constexpr std::time_t CleanUpSeconds = 3600;
 constexpr std::time_t Never = INT64_MAX;
 
+// Every name in the spool that is made or changed: a look between two full
+// rescans looks only at the names these report. A job that went is forgotten
+// when it falls due, or at the next full rescan.
 constexpr std::uint32_t WatchMask = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_ATTRIB | IN_DELETE_SELF |
                                     IN_MOVE_SELF | IN_ONLYDIR;
 
@@ -66,15 +70,6 @@ bool IsNetworkFileSystem(const std::string &path) {
         return false;
     }
 }
-
-// What is known of a job that waits for its send time, so that it is not read
-// again at every look as long as its file stays the same.
-struct WaitingJob {
-    FileIdentity file;
-    std::time_t due = 0;
-};
-
-bool SameVersion(const WaitingJob &known, const struct stat &now) { return known.file == IdentityOf(now); }
 
 // A job that SMSD did not take: when it is tried next, and how often it failed.
 struct Retry {
@@ -102,12 +97,20 @@ public:
 
 private:
     // One look at the spool: takes over jobs left in "in-arbeit", hands over
-    // every due job, notes when the next one falls due.
+    // every due job, notes when the next one falls due. A full look reads the
+    // whole spool; between two, a look takes only the names inotify reported,
+    // the jobs that fell due and those to be looked at again.
     void Look();
+    void ListSpool(const SpoolFolders &folders, std::vector<std::pair<struct stat, std::string>> &jobs);
+    void ListChanged(const SpoolFolders &folders, std::vector<std::pair<struct stat, std::string>> &jobs);
+    bool FullLookDue() const;
+    void TakeEvents();
     void TakeOverLeftJobs(const SpoolFolders &folders);
     void HandleSpoolJob(const SpoolFolders &folders, const std::string &name, const struct stat &seen);
     void HandOver(const SpoolFolders &folders, ClaimedJob job);
     void TellOnce(const std::string &key, const struct stat &seen, const std::string &line);
+    // What bears a job's name but is no file stays in the spool, said once.
+    void TellNotAFile(const std::string &name, const struct stat &seen);
     void ForgetToldExcept(const std::set<std::string> &present);
     void CleanUp(const SpoolFolders &folders);
     bool StopRequested();
@@ -127,7 +130,13 @@ private:
     std::time_t nextWake_ = Never;
     std::time_t settleUntil_ = 0;
     std::time_t smsdPausedUntil_ = 0;
-    std::map<std::string, WaitingJob> waiting_;
+    WaitingJobs waiting_;
+    // Names inotify reported since the last look, and jobs to be looked at
+    // again (still being written, or held back by SMSD's pause).
+    std::set<std::string> changed_;
+    std::set<std::string> again_;
+    bool fullLookWanted_ = false; // inotify lost events, or the spool itself went
+    std::time_t nextFullLook_ = 0;
     // Jobs in "in-arbeit" waiting for their next try, by stem.
     std::map<std::string, Retry> retries_;
     // What the log has said of jobs it cannot use (not readable, not
@@ -144,6 +153,12 @@ void Gateway::TellOnce(const std::string &key, const struct stat &seen, const st
         return;
     LogEvent(line);
     told_[key] = IdentityOf(seen);
+}
+
+void Gateway::TellNotAFile(const std::string &name, const struct stat &seen) {
+    TellOnce(name, seen,
+             name + ": keine gewöhnliche Datei (" + (S_ISLNK(seen.st_mode) ? "symbolischer Verweis" : "Sonderdatei") +
+                 "); bleibt im Spool, wird nicht gesendet");
 }
 
 void Gateway::ForgetToldExcept(const std::set<std::string> &present) {
@@ -254,11 +269,8 @@ void Gateway::TakeOverLeftJobs(const SpoolFolders &folders) {
 }
 
 void Gateway::HandleSpoolJob(const SpoolFolders &folders, const std::string &name, const struct stat &seen) {
-    const auto known = waiting_.find(name);
-    if (known != waiting_.end() && SameVersion(known->second, seen) && known->second.due > now_) {
-        nextWake_ = std::min(nextWake_, known->second.due);
+    if (waiting_.WaitsBeyond(name, seen, now_))
         return;
-    }
     // A job the gateway may not read (written with a umask that left it no
     // right, where the spool gives none) is said once and left where it is.
     FileDescriptor file(openat(folders.spool.get(), name.c_str(),
@@ -292,19 +304,20 @@ void Gateway::HandleSpoolJob(const SpoolFolders &folders, const std::string &nam
     if (changed || (!parsed.problem.empty() && young)) {
         settleUntil_ = std::max(settleUntil_, now_ + SettleSeconds);
         nextWake_ = std::min(nextWake_, now_ + SettleSeconds);
+        again_.insert(name);
         return;
     }
     const std::time_t due = parsed.problem.empty() ? DueTime(after.st_mtim.tv_sec, parsed.sendFrom, now_) : now_;
     if (due > now_) {
-        if (known == waiting_.end() || !SameVersion(known->second, after))
+        if (waiting_.IsNewVersion(name, after))
             LogEvent(name + ": wartet bis " + ClockText(due));
-        waiting_[name] = WaitingJob{IdentityOf(after), due};
-        nextWake_ = std::min(nextWake_, due);
+        waiting_.Wait(name, after, due);
         return;
     }
-    waiting_.erase(name);
+    waiting_.Forget(name);
     if (now_ < smsdPausedUntil_) {
         jobsLeft_ = true;
+        again_.insert(name);
         return;
     }
     std::string problem;
@@ -329,6 +342,9 @@ void Gateway::Look() {
             LogEvent(problem + "; es wird nichts übergeben");
         spoolProblem_ = problem;
         spoolMissing_ = true;
+        // Once it can be used again, the whole spool is read anew.
+        fullLookWanted_ = true;
+        nextFullLook_ = now_ + RescanSeconds();
         return;
     }
     if (spoolMissing_)
@@ -340,41 +356,94 @@ void Gateway::Look() {
         CleanUp(*folders);
     TakeOverLeftJobs(*folders);
 
-    // Oldest first, by the time each job was written. What bears a job's name
-    // but is no file stays in the spool; the log says so once.
     std::vector<std::pair<struct stat, std::string>> jobs;
-    std::set<std::string> present;
-    for (const std::string &name : DirectoryNames(folders->work.get()))
-        present.insert(std::string(WorkFolder) + "/" + name);
-    for (std::string &name : DirectoryNames(folders->spool.get())) {
-        struct stat seen {};
-        if (!IsJobName(name) || fstatat(folders->spool.get(), name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        present.insert(name);
-        if (S_ISREG(seen.st_mode))
-            jobs.emplace_back(seen, std::move(name));
-        else
-            TellOnce(name, seen,
-                     name + ": keine gewöhnliche Datei (" + (S_ISLNK(seen.st_mode) ? "symbolischer Verweis" : "Sonderdatei") +
-                         "); bleibt im Spool, wird nicht gesendet");
-    }
+    if (FullLookDue())
+        ListSpool(*folders, jobs);
+    else
+        ListChanged(*folders, jobs);
+    // Oldest first, by the time each job was written.
     std::sort(jobs.begin(), jobs.end(), [](const auto &a, const auto &b) {
         return std::make_pair(a.first.st_mtim.tv_sec, a.first.st_mtim.tv_nsec) <
                std::make_pair(b.first.st_mtim.tv_sec, b.first.st_mtim.tv_nsec);
     });
-    // Jobs no longer in the spool are forgotten; a look costs in proportion
-    // to the jobs there, not to their square.
-    for (auto it = waiting_.begin(); it != waiting_.end();)
-        it = present.count(it->first) ? std::next(it) : waiting_.erase(it);
-    ForgetToldExcept(present);
     for (const auto &[seen, name] : jobs) {
         if (StopRequested())
             return;
         now_ = std::time(nullptr);
         HandleSpoolJob(*folders, name, seen);
     }
+    nextWake_ = std::min(nextWake_, waiting_.NextDue(Never));
     if (jobsLeft_ && smsdPausedUntil_ > now_)
         nextWake_ = std::min(nextWake_, smsdPausedUntil_);
+}
+
+bool Gateway::FullLookDue() const {
+    return options_.once || !inotify_ || fullLookWanted_ || now_ >= nextFullLook_;
+}
+
+// Every job in the spool; what is gone is forgotten.
+void Gateway::ListSpool(const SpoolFolders &folders, std::vector<std::pair<struct stat, std::string>> &jobs) {
+    nextFullLook_ = now_ + RescanSeconds();
+    fullLookWanted_ = false;
+    changed_.clear();
+    again_.clear();
+    std::set<std::string> present;
+    for (const std::string &name : DirectoryNames(folders.work.get()))
+        present.insert(std::string(WorkFolder) + "/" + name);
+    for (std::string &name : DirectoryNames(folders.spool.get())) {
+        struct stat seen {};
+        if (!IsJobName(name) || fstatat(folders.spool.get(), name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        present.insert(name);
+        if (S_ISREG(seen.st_mode))
+            jobs.emplace_back(seen, std::move(name));
+        else
+            TellNotAFile(name, seen);
+    }
+    waiting_.ForgetExcept(present);
+    ForgetToldExcept(present);
+}
+
+// The names inotify reported, the jobs now due and those to be looked at
+// again: a look costs in proportion to what changed, not to the spool.
+void Gateway::ListChanged(const SpoolFolders &folders, std::vector<std::pair<struct stat, std::string>> &jobs) {
+    std::set<std::string> names;
+    names.swap(changed_);
+    names.insert(again_.begin(), again_.end());
+    again_.clear();
+    for (std::string &name : waiting_.DueAt(now_))
+        names.insert(std::move(name));
+    for (const std::string &name : names) {
+        if (!IsJobName(name))
+            continue;
+        struct stat seen {};
+        if (fstatat(folders.spool.get(), name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
+            waiting_.Forget(name);
+            told_.erase(name);
+        } else if (S_ISREG(seen.st_mode)) {
+            jobs.emplace_back(seen, name);
+        } else {
+            waiting_.Forget(name);
+            TellNotAFile(name, seen);
+        }
+    }
+}
+
+// Takes the names of what changed in the spool from inotify's reports; one
+// look answers all of them.
+void Gateway::TakeEvents() {
+    alignas(inotify_event) char events[16 * 1024];
+    ssize_t got = 0;
+    while ((got = read(inotify_.get(), events, sizeof events)) > 0) {
+        for (const char *at = events; at < events + got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(at);
+            if ((event->mask & (IN_Q_OVERFLOW | IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) != 0)
+                fullLookWanted_ = true;
+            else if (event->len > 0)
+                changed_.insert(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
 }
 
 int Gateway::Run() {
@@ -409,15 +478,11 @@ int Gateway::Run() {
         if (StopRequested())
             break;
         const std::time_t now = std::time(nullptr);
-        const std::time_t wake = std::min(nextWake_, now + RescanSeconds());
+        const std::time_t wake = std::min(nextWake_, nextFullLook_);
         const int timeoutMs = static_cast<int>(std::max<std::time_t>(wake - now, 0) * 1000);
         pollfd fds[2] = {{signals_.get(), POLLIN, 0}, {inotify_ ? inotify_.get() : -1, POLLIN, 0}};
-        if (poll(fds, 2, timeoutMs) > 0 && (fds[1].revents & POLLIN)) {
-            // One look answers every change reported so far.
-            char events[16 * 1024];
-            while (read(inotify_.get(), events, sizeof events) > 0) {
-            }
-        }
+        if (poll(fds, 2, timeoutMs) > 0 && (fds[1].revents & POLLIN))
+            TakeEvents();
     }
     LogEvent("quirlpost-gateway beendet");
     return ExitDone;
