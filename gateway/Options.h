@@ -11,7 +11,7 @@ struct GatewayOptions {
     std::string smsdrc = "/etc/gammu-smsdrc";
     std::string logDir; // the folder "log" in the spool directory when not given
     bool once = false;
-    // Seconds between two looks at the spool without a change seen; 0 chooses by
+    // Seconds between two full rescans of the spool; 0 chooses by
     // the file system: 5 on a network mount, 60 otherwise.
     int rescanSeconds = 0;
     // Seconds from a job's due moment after which a job that SMSD still does
