@@ -233,10 +233,27 @@ std::string DirectoryOf(const std::string &path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+namespace {
+
+// The kernel's rule for shared folders (fs.protected_symlinks): in a directory
+// that everyone may write and that has the sticky bit, such as /tmp, a link is
+// followed only by its owner, or when it belongs to the directory's owner. A
+// link planted there by another user must not lead a save into their target.
+bool MayFollow(const std::string &link, const struct stat &info) {
+    struct stat dir;
+    const std::string parent = DirectoryOf(link);
+    if (::stat(parent.empty() ? "." : parent.c_str(), &dir) != 0)
+        return false;
+    const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+    return !shared || info.st_uid == ::geteuid() || info.st_uid == dir.st_uid;
+}
+
+} // namespace
+
 std::string FinalTarget(std::string path) {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat info;
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) || !MayFollow(path, info))
             return path;
         std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
         const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
@@ -250,6 +267,10 @@ std::string FinalTarget(std::string path) {
 
 FileError CheckReplaceable(const std::string &target) {
     struct stat info;
+    // A link that FinalTarget did not follow is one of another user in a
+    // shared folder (or a loop): never saved through, never replaced.
+    if (::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+        return RecordFailure(FileError::NoPermission, target, "symbolic link of another user in a shared folder");
     if (::stat(target.c_str(), &info) != 0)
         return errno == ENOENT ? FileError::None : FailFromErrno(target);
     if (!S_ISREG(info.st_mode))

@@ -71,12 +71,16 @@ private:
 // The directory part of `path` with its trailing '/', or "" for none.
 std::string DirectoryOf(const std::string &path);
 
-// Follows symbolic links from `path` to the name of the file they lead to.
+// Follows symbolic links from `path` to the name of the file they lead to;
+// it stops at a link that the kernel would not follow for this user (one of
+// another user in a sticky directory that everyone may write), which
+// CheckReplaceable then refuses.
 std::string FinalTarget(std::string path);
 
 // None when a file may be put at `target` (no symbolic links followed): nothing
 // is there, or a regular file with a single name that this user may read and
-// write. Otherwise NotRegularFile, ReadOnly or HardLinked.
+// write. Otherwise NotRegularFile, ReadOnly or HardLinked, or NoPermission for
+// a symbolic link left at `target`.
 FileError CheckReplaceable(const std::string &target);
 
 // Replaces the file at `path` with `bytes` in one step; when `path` is a symbolic

@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -115,4 +117,27 @@ TEST_F(SettingsDialogTest, TheLogFileNameTakesNoPathAndAnOldOneWithAPathIsNotSav
     EXPECT_EQ(Status(), refused);
     EXPECT_TRUE(Form5->isVisible());
     EXPECT_EQ(TestDir::Read("config"), withPath);
+}
+
+TEST_F(SettingsDialogTest, ALinkAnotherUserPlantedInASharedFolderIsNotSavedThrough) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to plant a link as another user";
+    // Started in a folder like /tmp (everyone may write, sticky), where another
+    // user put "config" as a link to a file of the user's own.
+    StartProgram(std::nullopt, TwoEntries);
+    fs::create_directory("home");
+    TestDir::Write("home/.bashrc", "export PATH\n");
+    const std::string victim = fs::absolute("home/.bashrc").string();
+    fs::create_symlink(victim, "config");
+    ASSERT_EQ(::lchown("config", 61001, 61001), 0);
+    ASSERT_EQ(::chmod(".", 01777), 0);
+
+    Form1->MenuItem9->trigger();
+    Type(Form5->Edit1, QStringLiteral("0171555"));
+    Click(Form5->BitBtn2);
+    EXPECT_EQ(TestDir::Read("home/.bashrc"), "export PATH\n");
+    EXPECT_TRUE(fs::is_symlink("config"));
+    EXPECT_EQ(Status(), QString::fromUtf8("Einstellungen nicht gespeichert: keine Schreibrechte"));
+    EXPECT_TRUE(Form5->isVisible());
+    ASSERT_EQ(::chmod(".", 0700), 0);
 }
