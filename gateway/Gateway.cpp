@@ -7,6 +7,7 @@
 #include "gateway/WaitingJobs.h"
 #include "job/SendTime.h"
 #include "platform/files/FileIdentity.h"
+#include "platform/files/StaleFiles.h"
 #include "platform/files/TextFile.h"
 
 #include <algorithm>
@@ -166,8 +167,25 @@ void Gateway::ForgetToldExcept(const std::set<std::string> &present) {
         it = present.count(it->first) ? std::next(it) : told_.erase(it);
 }
 
+// The spool's own clock, by which a desktop's reservations are dated (on a
+// network mount the server's): the time the hand-over's lock file gets when
+// touched now.
+std::time_t SpoolClock(const SpoolFolders &folders, std::time_t fallback) {
+    const FileDescriptor mark(openat(folders.work.get(), HandOverLockName,
+                                     O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+    struct stat info {};
+    if (!mark || futimens(mark.get(), nullptr) != 0 || fstat(mark.get(), &info) != 0)
+        return fallback;
+    return info.st_mtime;
+}
+
 void Gateway::CleanUp(const SpoolFolders &folders) {
     nextCleanUp_ = now_ + CleanUpSeconds;
+    // Reservations of job names that desktops killed in the middle of a send
+    // left behind; a desktop removes them only when it starts again.
+    if (const int claims = RemoveStaleClaims(options_.spoolDir, SpoolClock(folders, now_)))
+        LogEvent(std::to_string(claims) + (claims == 1 ? " verwaiste Reservierung" : " verwaiste Reservierungen") +
+                 " eines Auftragsnamens im Spool entfernt");
     if (options_.keepDays == 0)
         return;
     const std::time_t before = now_ - static_cast<std::time_t>(options_.keepDays) * 24 * 3600;

@@ -12,3 +12,9 @@
 // judged against `now`, the time stamp of a file just created in `dir`, so
 // that a share's own clock decides, not this machine's.
 void RemoveStaleScratchFilesOnce(const std::string &dir, std::time_t now);
+
+// Removes the reservations more than an hour old in `dir` (as above), each
+// time it is called: for a program that watches the directory for long, such
+// as the gateway, where no desktop may start again for months. The number
+// removed.
+int RemoveStaleClaims(const std::string &dir, std::time_t now);

@@ -1,9 +1,12 @@
 // Finished jobs hold private messages: they stay in "erledigt" and "fehler"
 // for the days the administrator sets (--keep-days, 30 unless set, 0 for
-// ever) and are removed after that, on a clock of the test's choice.
+// ever) and are removed after that, on a clock of the test's choice. Name
+// reservations that killed desktops left in the spool go after an hour.
 
 #include "FakeClock.h"
 #include "GatewayFixture.h"
+
+#include "platform/files/ScratchNames.h"
 
 TEST_F(GatewayFixture, FinishedJobsAreRemovedOnceTheyAreOlderThanTheDaysToKeepThem) {
     if (!FakeClock::Installed())
@@ -38,4 +41,20 @@ TEST_F(GatewayFixture, FinishedJobsAreRemovedOnceTheyAreOlderThanTheDaysToKeepTh
             << run.log;
         EXPECT_EQ(CountLines(run.log, "1 Auftrag aus fehler entfernt"), look.kept ? 0u : 1u) << run.log;
     }
+}
+
+TEST_F(GatewayFixture, ReservationsThatKilledDesktopsLeftAreRemovedOnceAnHourOld) {
+    // A desktop killed between reserving a job's name and publishing the job
+    // leaves its reservation; no desktop may start again to remove it.
+    const std::string old = spool_ + "/" + ClaimNameFor("12345678.SMS");
+    const std::string fresh = spool_ + "/" + ClaimNameFor("87654321.SMS");
+    TestDir::Write(old, "");
+    TestDir::Write(fresh, "");
+    ASSERT_TRUE(TestDir::DateBack(old, 2 * 3600));
+    ASSERT_TRUE(TestDir::DateBack(fresh, 30 * 60));
+    const GatewayExit run = Once();
+    EXPECT_EQ(run.code, 0) << run.log;
+    EXPECT_FALSE(TestDir::Exists(old)) << run.log;
+    EXPECT_TRUE(TestDir::Exists(fresh)) << "a desktop may still be publishing under it";
+    EXPECT_EQ(CountLines(run.log, "1 verwaiste Reservierung eines Auftragsnamens im Spool entfernt"), 1u) << run.log;
 }
