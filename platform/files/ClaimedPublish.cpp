@@ -1,10 +1,12 @@
 #include "platform/files/ClaimedPublish.h"
 
 #include "platform/files/ScratchNames.h"
+#include "platform/files/StaleFiles.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,17 +51,43 @@ FileError TakeClaim(const std::string &claim, const std::string &path) {
     }
 }
 
-// The move failed, or its answer did: only this process ever touches `temp`,
-// so where it still stands the move did not happen, and where it is gone from
-// a directory that is still there the file stands at `path` or was already
-// taken from there.
+// The temporary as it was when the publishing began, and when that was.
+struct Written {
+    struct stat file;
+    std::time_t at;
+};
+
+// Whether `temp`, gone now, was moved: only this process touches it, except
+// another writer's clean-up, which removes temporaries an hour old by the
+// share's clock. One this writer held for that long (a stall of a hung share,
+// a suspend) is taken for moved only where `path` holds it.
+bool MovedAway(const std::string &path, const Written &written) {
+    if (std::time(nullptr) - written.at < StaleScratchSeconds - 60)
+        return true;
+    struct stat there;
+    return ::lstat(path.c_str(), &there) == 0 && there.st_size == written.file.st_size &&
+           there.st_mtim.tv_sec == written.file.st_mtim.tv_sec &&
+           there.st_mtim.tv_nsec == written.file.st_mtim.tv_nsec;
+}
+
+FileError Vanished(const std::string &path) {
+    return RecordFailure(FileError::Vanished, path, "the temporary file was removed before the move");
+}
+
+// The move failed, or its answer did: where `temp` still stands the move did
+// not happen, and where it is gone from a directory that is still there the
+// file stands at `path` or was already taken from there, unless another
+// writer's clean-up removed it (MovedAway).
 FileError Settle(const std::string &temp, const std::string &dir, const std::string &path,
-                 int moveError) {
+                 const Written &written, int moveError) {
     struct stat info;
     if (::lstat(temp.c_str(), &info) != 0) {
         const int lookError = errno;
-        if (lookError == ENOENT)
-            return Exists(dir.empty() ? "." : dir) ? FileError::None : Fail(moveError, path);
+        if (lookError == ENOENT) {
+            if (!Exists(dir.empty() ? "." : dir))
+                return Fail(moveError, path);
+            return MovedAway(path, written) ? FileError::None : Vanished(path);
+        }
         return RecordFailure(FileError::Uncertain, path,
                              std::string(std::strerror(moveError)) + ", then " + std::strerror(lookError));
     }
@@ -68,7 +96,8 @@ FileError Settle(const std::string &temp, const std::string &dir, const std::str
     return Fail(moveError, path);
 }
 
-FileError Move(const std::string &temp, const std::string &dir, const std::string &path) {
+FileError Move(const std::string &temp, const std::string &dir, const std::string &path,
+               const Written &written) {
     struct stat info;
     if (::lstat(path.c_str(), &info) == 0)
         return Taken(path, "already there");
@@ -79,7 +108,7 @@ FileError Move(const std::string &temp, const std::string &dir, const std::strin
     // every writer of this program off the name, so a plain rename replaces nothing.
     if (result != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
         result = ::rename(temp.c_str(), path.c_str());
-    return result == 0 ? FileError::None : Settle(temp, dir, path, errno);
+    return result == 0 ? FileError::None : Settle(temp, dir, path, written, errno);
 }
 
 } // namespace
@@ -89,10 +118,14 @@ FileError PublishUnderClaim(const std::string &temp, const std::string &path) {
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const std::string dir = path.substr(0, nameStart);
     const std::string claim = dir + ClaimNameFor(path.substr(nameStart));
+    // The temporary as written, to tell later whether it was moved or removed.
+    Written written{{}, std::time(nullptr)};
+    if (::lstat(temp.c_str(), &written.file) != 0)
+        return errno == ENOENT ? Vanished(path) : Fail(errno, temp);
     const FileError claimed = TakeClaim(claim, path);
     if (claimed != FileError::None)
         return claimed;
-    const FileError moved = Move(temp, dir, path);
+    const FileError moved = Move(temp, dir, path, written);
     ::unlink(claim.c_str());
     return moved;
 }

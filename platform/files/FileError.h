@@ -21,6 +21,7 @@ enum class FileError {
     Busy,          // the file kept changing while it was being saved
     Disconnected,  // the share that holds the file cannot be reached
     Uncertain,     // the last step may have taken place: the answer got lost
+    Vanished,      // the written file was removed by someone else before it got its name
     Other
 };
 

@@ -11,9 +11,6 @@
 
 namespace {
 
-// A scratch file this old belongs to a writer that was killed: a live one
-// needs milliseconds, a slow share seconds.
-constexpr std::time_t StaleAfterSeconds = 3600;
 
 bool FirstVisit(const std::string &dir) {
     static std::mutex guard;
@@ -32,7 +29,7 @@ int RemoveStale(const std::string &dir, std::time_t now, bool (*matches)(const s
     DIR *listing = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!listing)
         return 0;
-    const std::time_t cutoff = now - StaleAfterSeconds;
+    const std::time_t cutoff = now - StaleScratchSeconds;
     int removed = 0;
     while (const dirent *entry = ::readdir(listing)) {
         const std::string name = entry->d_name;

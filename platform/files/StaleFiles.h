@@ -7,6 +7,11 @@
 #include <ctime>
 #include <string>
 
+// A scratch file this old belongs to a writer that was killed: a live one
+// needs milliseconds, a slow share seconds. A writer that stalled this long
+// (a hung share, a suspend) may find its temporary removed.
+constexpr std::time_t StaleScratchSeconds = 3600;
+
 // The first time in this process that `dir` ("" is the current directory,
 // otherwise it ends in '/') is given, removes such files there. Their age is
 // judged against `now`, the time stamp of a file just created in `dir`, so

@@ -43,6 +43,8 @@ const char *Cause(FileError error) {
         return "Freigabe getrennt";
     case FileError::Uncertain:
         return "Ausgang unklar";
+    case FileError::Vanished:
+        return "Datei verschwunden";
     case FileError::None:
     case FileError::Other:
         break;

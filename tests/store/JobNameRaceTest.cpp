@@ -114,3 +114,44 @@ TEST_F(JobNameRace, AMoveWhoseAnswerGotLostIsReportedByWhatHappened) {
         SystemCallHooks::Clear();
     }
 }
+
+TEST_F(JobNameRace, ATemporaryAnotherWritersCleanUpRemovedDuringAStallIsNeverReportedAsAJob) {
+    // The writer stalls right before its move (a hung share, a suspend) for
+    // over an hour; another desktop's clean-up removes its temporary as one a
+    // killed writer left. Then the move finds nothing to move, and no job
+    // stands under the name: that is no job written. A move whose answer got
+    // lost right after a quick write still counts, as before.
+    const struct {
+        const char *what;
+        bool stalledAndRemoved;
+        FileError expected;
+    } cases[] = {
+        {"removed after an hour's stall", true, FileError::Vanished},
+        {"moved at once, the answer lost", false, FileError::None},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        JobFileName = "earlier.SMS";
+        Recipient = "0172999 Anna Berg";
+        if (c.stalledAndRemoved) {
+            SystemCallHooks::beforeRename = [](const std::string &) {
+                for (const std::string &name : TestDir::Entries("spool"))
+                    if (name.rfind(".quirlpost-", 0) == 0 && name.find(".claim") == std::string::npos)
+                        fs::remove("spool/" + name);
+                SystemCallHooks::clockOffset = 2 * 3600;
+            };
+        } else {
+            SystemCallHooks::lostRenameAnswer = ENOENT;
+        }
+        EXPECT_EQ(WriteJob(), c.expected);
+        if (c.expected == FileError::None) {
+            EXPECT_EQ(TestDir::Read("spool/" + JobFileName.bytes()).substr(0, 19), "NACHRICHT  = Hallo\r");
+            fs::remove("spool/" + JobFileName.bytes());
+        } else {
+            EXPECT_EQ(JobFileName, ShortString("earlier.SMS"));
+            EXPECT_EQ(Recipient, ShortString("0172999 Anna Berg")) << "the inputs stay for another try";
+        }
+        EXPECT_TRUE(TestDir::Entries("spool").empty());
+        SystemCallHooks::Clear();
+    }
+}
