@@ -5,42 +5,14 @@
 
 #include "platform/files/HostPath.h"
 #include "platform/files/SafeFile.h"
+#include "platform/files/SaveLock.h"
 #include "platform/files/TextFile.h"
 #include "store/AddressBookFile.h"
 #include "store/AddressBookMerge.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 using namespace bookfile;
 
 namespace {
-
-// Holds an exclusive lock on the address book's directory while it lives, so
-// that the merging saves of several instances of the program run one after the
-// other: between its first swap and a swap back, a save leaves a file at the
-// name that another save must not merge with. Where the file system has no
-// such locks, the saves go on without (the swap-back check still holds).
-class SaveLock {
-public:
-    explicit SaveLock(const std::string &dir)
-        : fd_(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (fd_ >= 0)
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-    }
-    ~SaveLock() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    SaveLock(const SaveLock &) = delete;
-    SaveLock &operator=(const SaveLock &) = delete;
-
-private:
-    int fd_;
-};
 
 // Tries before a file that keeps changing is given up.
 constexpr int MergeTries = 5;
@@ -49,7 +21,13 @@ constexpr int MergeTries = 5;
 
 MergedSave SaveAddressBookMerging(const LineTable &base, const LineTable &entries) {
     const std::string target = FinalTarget(HostPath(AddressBookName));
-    const SaveLock lock(DirectoryOf(target));
+    // The merging saves of several desktops, through one mount or several,
+    // run one after the other: between its look at the file and its swap, a
+    // save must not meet another's file that it did not merge with.
+    const std::string dir = DirectoryOf(target);
+    const SaveLock lock(dir, target.substr(dir.size()));
+    if (lock.TimedOut())
+        return MergedSave{RecordFailure(FileError::Busy, target, "another save holds the lock"), {}, false};
     Book current = ReadBook(target);
     // What stands at the name (nothing when `expected` is empty), and the
     // entries to merge with; they part only after a swap found a file that
@@ -81,6 +59,10 @@ MergedSave SaveAddressBookMerging(const LineTable &base, const LineTable &entrie
             expected.reset();
             continue;
         }
+        // A share that does not keep an exclusive create may have let another
+        // save take the lock over: that one goes on, this one says so.
+        if (lock.Held() && !lock.StillHeld())
+            return MergedSave{RecordFailure(FileError::Busy, target, "another save took the lock over"), {}, false};
         FileError placed = expected ? staged.Exchange(target) : staged.PublishNew(target);
         if (placed == FileError::NameTaken) {
             ++tries;

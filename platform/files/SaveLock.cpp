@@ -1,0 +1,127 @@
+#include "platform/files/SaveLock.h"
+
+#include "platform/files/ScratchNames.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <optional>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// How long a save waits for another one; a save takes milliseconds, on a slow
+// share a second.
+constexpr auto WaitAtMost = std::chrono::seconds(5);
+constexpr auto Pause = std::chrono::milliseconds(20);
+// A reservation this old by the share's clock belongs to a save that was
+// killed: a live one holds it for milliseconds, on a slow share for seconds.
+constexpr std::time_t LeftAfterSeconds = 30;
+
+// The share's clock now: the time stamp of a file made in `dir` this moment,
+// so that a desktop whose own clock is wrong judges ages right.
+std::optional<std::time_t> ShareClock(const std::string &dir) {
+    const std::string probe = dir + NewTemporaryName(false);
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat made {};
+    const bool known = ::fstat(fd, &made) == 0;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return known ? std::optional<std::time_t>(made.st_mtime) : std::nullopt;
+}
+
+std::string NewToken() {
+    unsigned char bytes[8] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        for (std::size_t i = 0; i < sizeof bytes; ++i)
+            bytes[i] = static_cast<unsigned char>((now >> (8 * i)) ^ ::getpid());
+    }
+    std::string token;
+    char hex[3];
+    for (const unsigned char byte : bytes) {
+        std::snprintf(hex, sizeof hex, "%02x", byte);
+        token += hex;
+    }
+    return token;
+}
+
+bool Look(const std::string &path, struct stat &info) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool seen = ::fstat(fd, &info) == 0;
+    ::close(fd);
+    return seen;
+}
+
+std::string ReadSmall(const std::string &path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::string();
+    char buffer[64];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+}
+
+} // namespace
+
+SaveLock::SaveLock(const std::string &dir, const std::string &name)
+    : claim_(dir + ClaimNameFor(name)), token_(NewToken()) {
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<std::time_t> shareNow; // the share's clock at `start`
+    int vanished = 0;
+    while (!TryTake()) {
+        const int refusal = errno;
+        // Opened rather than looked up: a share's client may answer from its
+        // cache that a reservation dropped elsewhere is still there (sshfs),
+        // and an open asks the server.
+        struct stat held {};
+        if (!Look(claim_, held)) {
+            // Dropped in between, or a folder that takes no reservation.
+            if (errno == ENOENT && ++vanished < 20 && (refusal == EEXIST || refusal == EPERM))
+                continue;
+            return;
+        }
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (!shareNow)
+            shareNow = ShareClock(dir);
+        if (shareNow && *shareNow + std::chrono::duration_cast<std::chrono::seconds>(waited).count() -
+                                held.st_mtime >
+                            LeftAfterSeconds) {
+            ::unlink(claim_.c_str());
+            continue;
+        }
+        if (waited >= WaitAtMost) {
+            timedOut_ = true;
+            return;
+        }
+        std::this_thread::sleep_for(Pause);
+    }
+}
+
+bool SaveLock::TryTake() {
+    const int fd = ::open(claim_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    held_ = ::write(fd, token_.data(), token_.size()) == static_cast<ssize_t>(token_.size());
+    ::close(fd);
+    if (!held_)
+        ::unlink(claim_.c_str());
+    return held_;
+}
+
+bool SaveLock::StillHeld() const { return held_ && ReadSmall(claim_) == token_; }
+
+SaveLock::~SaveLock() {
+    if (StillHeld())
+        ::unlink(claim_.c_str());
+}

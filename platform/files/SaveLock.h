@@ -1,0 +1,39 @@
+#pragma once
+// A lock on saving one file that holds across mounts of a share, where flock
+// does not reach: the reservation of the file's name (ScratchNames.h), made by
+// an exclusive create beside it and holding a token of this save. Shares that
+// do not keep an exclusive create when two clients make one name at the same
+// moment (SMB through smbnetfs) may let both create it; then the token read
+// back before the file is replaced tells the one that lost, which waits and
+// tries again. A reservation that stays unchanged for longer than any save
+// takes was left by a save that was killed, and is taken away.
+
+#include <string>
+
+class SaveLock {
+public:
+    // Waits up to a few seconds for the lock on saving `name` in `dir` ("" or
+    // ending in '/').
+    SaveLock(const std::string &dir, const std::string &name);
+    ~SaveLock();
+    SaveLock(const SaveLock &) = delete;
+    SaveLock &operator=(const SaveLock &) = delete;
+
+    // Whether this save holds the lock.
+    bool Held() const { return held_; }
+    // Whether another save held it all the time this one waited. Not held
+    // and not timed out: the folder takes no reservation at all (read-only),
+    // and the save goes on to fail on its own.
+    bool TimedOut() const { return timedOut_; }
+    // Whether the lock is still this save's: right before the file is
+    // replaced. False when another client's create took the reservation over.
+    bool StillHeld() const;
+
+private:
+    bool TryTake();
+
+    std::string claim_;
+    std::string token_;
+    bool held_ = false;
+    bool timedOut_ = false;
+};
