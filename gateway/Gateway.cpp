@@ -39,6 +39,12 @@ constexpr std::time_t MaxRetrySeconds = 15 * 60;
 // gateway takes SMSD itself for out of order and pauses every job for
 // RetrySeconds.
 constexpr int FailuresForSmsdPause = 3;
+// Seconds until a job that another gateway held, or that was swapped or
+// moved while it was taken, is looked at again; and one the gateway may not
+// read or lock. Until then, reports of it start no look of its own: closing a
+// job opened for writing to lock it (NFS) is such a report.
+constexpr std::time_t BusyJobSeconds = 2;
+constexpr std::time_t UnusableJobSeconds = 30;
 constexpr std::time_t NetworkRescanSeconds = 5;
 constexpr std::time_t LocalRescanSeconds = 60;
 // How often finished jobs past their keeping time are looked for.
@@ -110,6 +116,7 @@ private:
     void HandleSpoolJob(const SpoolFolders &folders, const std::string &name, const struct stat &seen);
     void HandOver(const SpoolFolders &folders, ClaimedJob job);
     void TellOnce(const std::string &key, const struct stat &seen, const std::string &line);
+    void SetAside(const std::string &name, const struct stat &seen, std::time_t seconds, const std::string &line);
     // What bears a job's name but is no file stays in the spool, said once.
     void TellNotAFile(const std::string &name, const struct stat &seen);
     void ForgetToldExcept(const std::set<std::string> &present);
@@ -132,6 +139,9 @@ private:
     std::time_t settleUntil_ = 0;
     std::time_t smsdPausedUntil_ = 0;
     WaitingJobs waiting_;
+    // Jobs not to be looked at again before a moment of their own, as long as
+    // their file stays the same (see BusyJobSeconds).
+    WaitingJobs deferred_;
     // Names inotify reported since the last look, and jobs to be looked at
     // again (still being written, or held back by SMSD's pause).
     std::set<std::string> changed_;
@@ -240,11 +250,14 @@ void Gateway::HandOver(const SpoolFolders &folders, ClaimedJob job) {
         Retry &retry = retries_[stem];
         retry.next = now + std::min(RetrySeconds << std::min(retry.failures, 10), MaxRetrySeconds);
         ++retry.failures;
+        nextWake_ = std::min(nextWake_, retry.next);
         jobsLeft_ = true;
         // A run with --once tries each job once anyway; a pause would only
         // keep the newer jobs back until the next run meets the same ones.
-        if (++failuresInRow_ >= FailuresForSmsdPause && !options_.once)
+        if (++failuresInRow_ >= FailuresForSmsdPause && !options_.once) {
             smsdPausedUntil_ = now + RetrySeconds;
+            nextWake_ = std::min(nextWake_, smsdPausedUntil_);
+        }
         break;
     }
     }
@@ -286,25 +299,43 @@ void Gateway::TakeOverLeftJobs(const SpoolFolders &folders) {
     }
 }
 
+// A job the gateway cannot use now is said once and left where it is, to be
+// looked at again after `seconds`.
+void Gateway::SetAside(const std::string &name, const struct stat &seen, std::time_t seconds,
+                       const std::string &line) {
+    if (!line.empty()) {
+        TellOnce(name, seen, line);
+        jobsLeft_ = true;
+    }
+    deferred_.Wait(name, seen, now_ + seconds);
+}
+
 void Gateway::HandleSpoolJob(const SpoolFolders &folders, const std::string &name, const struct stat &seen) {
-    if (waiting_.WaitsBeyond(name, seen, now_))
+    if (waiting_.WaitsBeyond(name, seen, now_) || deferred_.WaitsBeyond(name, seen, now_))
         return;
+    // From here on it is judged anew; one that still waits is noted again.
+    waiting_.Forget(name);
+    deferred_.Forget(name);
     // A job the gateway may not read (written with a umask that left it no
     // right, where the spool gives none) is said once and left where it is.
+    // One that is gone was taken by another gateway.
     FileDescriptor file(openat(folders.spool.get(), name.c_str(),
                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file) {
-        TellOnce(name, seen, name + ": für das Gateway nicht lesbar (" + std::strerror(errno) + "); bleibt im Spool");
-        jobsLeft_ = true;
+        if (errno != ENOENT && errno != ESTALE)
+            SetAside(name, seen, UnusableJobSeconds,
+                     name + ": für das Gateway nicht lesbar (" + std::strerror(errno) + "); bleibt im Spool");
         return;
     }
     struct stat opened {};
-    if (fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != seen.st_ino)
+    if (fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != seen.st_ino) {
+        again_.insert(name);
         return;
+    }
     const auto bytes = ReadOpenFile(file.get(), MaxJobBytes);
     if (!bytes) {
-        TellOnce(name, seen, name + ": nicht zu lesen (" + std::strerror(errno) + "); bleibt im Spool");
-        jobsLeft_ = true;
+        SetAside(name, seen, UnusableJobSeconds,
+                 name + ": nicht zu lesen (" + std::strerror(errno) + "); bleibt im Spool");
         return;
     }
     struct stat after {};
@@ -327,24 +358,24 @@ void Gateway::HandleSpoolJob(const SpoolFolders &folders, const std::string &nam
     }
     const std::time_t due = parsed.problem.empty() ? DueTime(after.st_mtim.tv_sec, parsed.sendFrom, now_) : now_;
     if (due > now_) {
-        if (waiting_.IsNewVersion(name, after))
-            LogEvent(name + ": wartet bis " + ClockText(due));
+        LogEvent(name + ": wartet bis " + ClockText(due));
         waiting_.Wait(name, after, due);
         return;
     }
-    waiting_.Forget(name);
     if (now_ < smsdPausedUntil_) {
         jobsLeft_ = true;
         again_.insert(name);
         return;
     }
+    // Not taken: another gateway holds it, or it was moved or swapped in the
+    // meantime (a job moved into "in-arbeit" is taken from there at the next
+    // look); or it cannot be locked at all.
     std::string problem;
     if (auto job = ClaimSpoolJob(folders, name, std::move(file), after, problem))
         HandOver(folders, std::move(*job));
-    else if (!problem.empty()) {
-        TellOnce(name, after, name + ": " + problem);
-        jobsLeft_ = true;
-    }
+    else
+        SetAside(name, after, problem.empty() ? BusyJobSeconds : UnusableJobSeconds,
+                 problem.empty() ? std::string() : name + ": " + problem);
 }
 
 void Gateway::Look() {
@@ -390,7 +421,7 @@ void Gateway::Look() {
         now_ = std::time(nullptr);
         HandleSpoolJob(*folders, name, seen);
     }
-    nextWake_ = std::min(nextWake_, waiting_.NextDue(Never));
+    nextWake_ = std::min({nextWake_, waiting_.NextDue(Never), deferred_.NextDue(Never)});
     if (jobsLeft_ && smsdPausedUntil_ > now_)
         nextWake_ = std::min(nextWake_, smsdPausedUntil_);
 }
@@ -419,6 +450,7 @@ void Gateway::ListSpool(const SpoolFolders &folders, std::vector<std::pair<struc
             TellNotAFile(name, seen);
     }
     waiting_.ForgetExcept(present);
+    deferred_.ForgetExcept(present);
     ForgetToldExcept(present);
 }
 
@@ -431,17 +463,21 @@ void Gateway::ListChanged(const SpoolFolders &folders, std::vector<std::pair<str
     again_.clear();
     for (std::string &name : waiting_.DueAt(now_))
         names.insert(std::move(name));
+    for (std::string &name : deferred_.DueAt(now_))
+        names.insert(std::move(name));
     for (const std::string &name : names) {
         if (!IsJobName(name))
             continue;
         struct stat seen {};
         if (fstatat(folders.spool.get(), name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
             waiting_.Forget(name);
+            deferred_.Forget(name);
             told_.erase(name);
         } else if (S_ISREG(seen.st_mode)) {
             jobs.emplace_back(seen, name);
         } else {
             waiting_.Forget(name);
+            deferred_.Forget(name);
             TellNotAFile(name, seen);
         }
     }

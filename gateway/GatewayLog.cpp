@@ -65,18 +65,21 @@ FileDescriptor OwnFolder(int dir, const std::string &name, const std::string &sh
         problem = "Ordner " + shown + ": " + std::strerror(errno);
         return folder;
     }
-    if (made && user != geteuid()) {
+    problem = ForeignFolderProblem(folder.get(), shown);
+    if (!problem.empty())
+        return FileDescriptor();
+    // Set at every line, so that a folder made by a gateway stopped right
+    // after making it gets its reader too.
+    if (user != geteuid()) {
         const std::string refused = GrantReadOnlyTo(folder.get(), user, true);
         if (!refused.empty()) {
-            unlinkat(dir, name.c_str(), AT_REMOVEDIR);
+            if (made)
+                unlinkat(dir, name.c_str(), AT_REMOVEDIR);
             problem = "Ordner " + shown + ": Leserecht für UID " + std::to_string(user) +
                       " nicht zu setzen: " + refused;
             return FileDescriptor();
         }
     }
-    problem = ForeignFolderProblem(folder.get(), shown);
-    if (!problem.empty())
-        return FileDescriptor();
     return folder;
 }
 
@@ -132,13 +135,7 @@ std::string AppendToLogFile(const std::string &logDir, uid_t user, const ShortSt
     }
     constexpr int Flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     FileDescriptor file(openat(dir.get(), fileName.c_str(), Flags | O_CREAT | O_EXCL, 0600));
-    if (file && user != geteuid()) {
-        refused = GrantReadOnlyTo(file.get(), user, false);
-        if (!refused.empty()) {
-            unlinkat(dir.get(), fileName.c_str(), 0);
-            return "Leserecht für UID " + std::to_string(user) + " nicht zu setzen: " + refused;
-        }
-    }
+    const bool madeFile = static_cast<bool>(file);
     if (!file && errno == EEXIST)
         file = FileDescriptor(openat(dir.get(), fileName.c_str(), Flags));
     if (!file)
@@ -146,6 +143,14 @@ std::string AppendToLogFile(const std::string &logDir, uid_t user, const ShortSt
     refused = ForeignFileProblem(file.get());
     if (!refused.empty())
         return refused;
+    if (user != geteuid()) {
+        refused = GrantReadOnlyTo(file.get(), user, false);
+        if (!refused.empty()) {
+            if (madeFile)
+                unlinkat(dir.get(), fileName.c_str(), 0);
+            return "Leserecht für UID " + std::to_string(user) + " nicht zu setzen: " + refused;
+        }
+    }
     if (fstat(file.get(), &status) != 0)
         return std::strerror(errno);
     // One write per line: O_APPEND keeps the lines of two gateways apart. A

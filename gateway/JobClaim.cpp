@@ -43,7 +43,9 @@ bool LockJob(int dir, const std::string &name, FileDescriptor &fd, std::string &
     if (error == EBADF) {
         FileDescriptor writable(openat(dir, name.c_str(), O_RDWR | JobOpenFlags));
         struct stat was {}, now {};
-        if (!writable) {
+        if (!writable && (errno == ENOENT || errno == ESTALE)) {
+            return false; // taken by another gateway in the meantime
+        } else if (!writable) {
             error = errno;
         } else if (fstat(fd.get(), &was) != 0 || fstat(writable.get(), &now) != 0 || !SameFile(was, now)) {
             return false; // replaced in the meantime: the next look sees the new one
@@ -130,7 +132,8 @@ std::optional<ClaimedJob> TakeLeftJob(const SpoolFolders &folders, const std::st
     claimed.owner = status.st_uid;
     claimed.file = FileDescriptor(openat(folders.work.get(), name.c_str(), O_RDONLY | JobOpenFlags));
     if (!claimed.file) {
-        problem = std::string("nicht zu öffnen (") + std::strerror(errno) + ")";
+        if (errno != ENOENT && errno != ESTALE)
+            problem = std::string("nicht zu öffnen (") + std::strerror(errno) + ")";
         return std::nullopt;
     }
     if (!LockJob(folders.work.get(), name, claimed.file, problem) ||

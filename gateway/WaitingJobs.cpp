@@ -5,11 +5,6 @@ bool WaitingJobs::WaitsBeyond(const std::string &name, const struct stat &now, s
     return known != byName_.end() && known->second.file == IdentityOf(now) && known->second.due > moment;
 }
 
-bool WaitingJobs::IsNewVersion(const std::string &name, const struct stat &now) const {
-    const auto known = byName_.find(name);
-    return known == byName_.end() || known->second.file != IdentityOf(now);
-}
-
 void WaitingJobs::Wait(const std::string &name, const struct stat &version, std::time_t due) {
     Forget(name);
     byName_[name] = Known{IdentityOf(version), due};

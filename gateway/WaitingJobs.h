@@ -1,7 +1,7 @@
 #pragma once
-// The jobs in the spool that wait for their send time, as the gateway last
-// read them: by name, and by the moment each falls due, so that a look finds
-// the ones now due without going through all the others.
+// Jobs in the spool that wait for a moment (their send time, or a look again
+// later), as the gateway last read them: by name, and by that moment, so that
+// a look finds the ones now due without going through all the others.
 
 #include "platform/files/FileIdentity.h"
 
@@ -16,8 +16,6 @@ class WaitingJobs {
 public:
     // Whether `name` is known to wait, in the version `now`, until after `moment`.
     bool WaitsBeyond(const std::string &name, const struct stat &now, std::time_t moment) const;
-    // Whether `name` was known to wait in another version than `now`, or not at all.
-    bool IsNewVersion(const std::string &name, const struct stat &now) const;
     void Wait(const std::string &name, const struct stat &version, std::time_t due);
     void Forget(const std::string &name);
     // Forgets every job whose name is not in `present`.

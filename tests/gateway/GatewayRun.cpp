@@ -59,8 +59,8 @@ GatewayExit RunGatewayAs(const Identity *who, const std::vector<std::string> &en
 }
 
 GatewayProcess::GatewayProcess(const std::vector<std::string> &args, const std::string &logFile,
-                               const Identity *who)
-    : pid_(Spawn(args, logFile, true, {}, who)) {}
+                               const Identity *who, const std::vector<std::string> &environment)
+    : pid_(Spawn(args, logFile, true, environment, who)) {}
 
 GatewayProcess::~GatewayProcess() {
     if (pid_ > 0)
@@ -73,6 +73,13 @@ int GatewayProcess::Stop(int signal) {
     waitpid(pid_, &status, 0);
     pid_ = -1;
     return ExitCode(status);
+}
+
+double CpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+    long long nanoseconds = 0;
+    stat >> nanoseconds;
+    return static_cast<double>(nanoseconds) / 1e9;
 }
 
 std::size_t CountLines(const std::string &text, const std::string &part) {

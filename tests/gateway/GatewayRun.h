@@ -24,10 +24,10 @@ GatewayExit RunGatewayAs(const Identity *who, const std::vector<std::string> &en
 
 class GatewayProcess {
 public:
-    // Starts quirlpost-gateway with `args`, as `who` where given; its standard
-    // error is appended to `logFile`.
+    // Starts quirlpost-gateway with `args`, as `who` where given and with the
+    // variables `environment`; its standard error is appended to `logFile`.
     GatewayProcess(const std::vector<std::string> &args, const std::string &logFile,
-                   const Identity *who = nullptr);
+                   const Identity *who = nullptr, const std::vector<std::string> &environment = {});
     ~GatewayProcess();
     GatewayProcess(const GatewayProcess &) = delete;
     GatewayProcess &operator=(const GatewayProcess &) = delete;
@@ -41,6 +41,9 @@ public:
 private:
     pid_t pid_ = -1;
 };
+
+// The CPU time the process `pid` has used so far, in seconds.
+double CpuSeconds(pid_t pid);
 
 // The lines of `text` that contain `part`.
 std::size_t CountLines(const std::string &text, const std::string &part);

@@ -5,6 +5,7 @@
 
 #include "GatewayFixture.h"
 #include "Preload.h"
+#include "support/WaitUntil.h"
 
 #include <cerrno>
 #include <chrono>
@@ -91,4 +92,29 @@ TEST_F(GatewayFixture, ALinkSwappedInAtTheClaimGoesBackToTheSpoolUnfollowedAndIs
         << TestDir::Read(log);
     EXPECT_TRUE(fs::is_symlink(spool_ + "/" + job));
     EXPECT_TRUE(GammuSmsd::Messages(smsd_->Outbox()).empty());
+}
+
+TEST_F(GatewayFixture, AJobHeldByAnotherWhileLocksWorkAsOnNfsIsTriedAgainWithoutSpinning) {
+    const std::string job = spool_ + "/" + WriteDesktopJob("Gesperrt", "01712345678");
+    // Another gateway (or the job's owner) holds the job's lock.
+    const int holder = open(job.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    const std::string log = dir_.Path() + "/gateway.log";
+    GatewayProcess gateway({"--rescan", "3600", "--smsdrc", smsd_->Config(), spool_}, log,
+                           nullptr, ShimFor("QUIRLPOST_SHIM_NFS_LOCKS=1"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double before = CpuSeconds(gateway.Pid());
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // Closing the job it opened for writing to lock it is a change inotify
+    // reports; it must not start look after look.
+    EXPECT_LT(CpuSeconds(gateway.Pid()) - before, 0.5) << TestDir::Read(log);
+    EXPECT_TRUE(GammuSmsd::Messages(smsd_->Outbox()).empty());
+    EXPECT_EQ(CountLines(TestDir::Read(log), "nicht zu sperren"), 0u) << TestDir::Read(log);
+
+    // Released, it goes within moments, with no rescan in between.
+    close(holder);
+    EXPECT_TRUE(WaitUntil(10, [&] { return GammuSmsd::Messages(smsd_->Outbox()).size() == 1; }))
+        << TestDir::Read(log);
+    EXPECT_EQ(gateway.Stop(SIGTERM), 0);
 }

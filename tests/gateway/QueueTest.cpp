@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -92,4 +93,21 @@ TEST_F(GatewayFixture, WhileARefusedJobWaitsANewJobGoesAtOnce) {
     EXPECT_EQ(gateway.Stop(SIGTERM), 0);
     // The refused job was not tried again at every look.
     EXPECT_EQ(CountLines(TestDir::Read(log), "nimmt den Auftrag nicht an"), 1u) << TestDir::Read(log);
+}
+
+TEST_F(GatewayFixture, ARefusedJobIsTriedAgainAfterItsPauseWithoutWaitingForARescan) {
+    // SMSD refuses the number for the next few seconds only.
+    TakeEveryQueueName(*smsd_, RefusedNumber, 4);
+    WriteDesktopJob("Gleich noch einmal", RefusedNumber);
+    // The gateway's folders are there already: making them would be a change
+    // in the spool that wakes it anyway.
+    for (const char *folder : {"in-arbeit", "erledigt", "fehler"})
+        ASSERT_EQ(mkdir((spool_ + "/" + folder).c_str(), 0700), 0);
+    const std::string log = dir_.Path() + "/gateway.log";
+    GatewayProcess gateway(Args({"--rescan", "3600"}), log);
+    ASSERT_TRUE(WaitUntil(20, [&] { return CountLines(TestDir::Read(log), "nimmt den Auftrag nicht an") == 1; }))
+        << TestDir::Read(log);
+    // Tried again 10 seconds later, with no change in the spool to wake for.
+    EXPECT_TRUE(WaitUntil(30, [&] { return Queued(*smsd_) == 1; })) << TestDir::Read(log);
+    EXPECT_EQ(gateway.Stop(SIGTERM), 0);
 }

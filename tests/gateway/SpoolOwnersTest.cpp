@@ -9,11 +9,14 @@
 #include "GatewayFixture.h"
 
 #include "state/SharedState.h"
+#include "support/TimeZone.h"
+#include "support/WaitUntil.h"
 #include "store/JobWriter.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
@@ -110,7 +113,8 @@ protected:
     // Writes a job as `who` with the desktop program's job writer; its name.
     // Its recipient is the user's own number, so that its log lines tell whose
     // they are.
-    std::string WriteAs(const Identity &who, const std::string &text, const std::string &logFile = "SMS.LOG") {
+    std::string WriteAs(const Identity &who, const std::string &text, const std::string &logFile = "SMS.LOG",
+                        const std::string &sendFrom = "") {
         const std::vector<std::string> before = SpoolJobs();
         const int result = AsUser(who, [&] {
             SettingsRecord.SpoolPath = spool_;
@@ -118,7 +122,7 @@ protected:
             SettingsRecord.LogFileName = logFile;
             MessageText = text;
             Recipient = NumberOf(who.uid) + " Empfänger";
-            ScheduleTime = "";
+            ScheduleTime = sendFrom;
             return static_cast<int>(WriteJob());
         });
         EXPECT_EQ(result, static_cast<int>(FileError::None)) << "the job writer failed for UID " << who.uid;
@@ -277,4 +281,34 @@ TEST_F(SpoolOwners, AJobTheGatewayMayNotReadIsLoggedOnceWithItsNameAndKept) {
     const GatewayExit once = OnceAsService();
     EXPECT_EQ(once.code, 1) << once.log;
     EXPECT_EQ(CountLines(once.log, name + ": für das Gateway nicht lesbar"), 1u) << once.log;
+}
+
+TEST_F(SpoolOwners, AWaitingJobItsWriterMakesUnreadableIsSaidOnceWhenDueAndNotSpunOn) {
+    Install();
+    const std::time_t now = std::time(nullptr);
+    const std::time_t due = TodayAt(0, 0) + ((now + 65 - TodayAt(0, 0)) / 60) * 60;
+    std::tm local{};
+    localtime_r(&due, &local);
+    if (local.tm_hour == 0 && local.tm_min == 0)
+        GTEST_SKIP() << "the next minute is past midnight";
+    char at[8];
+    std::strftime(at, sizeof at, "%H:%M", &local);
+    const Identity bernd = Desktop(BerndUid, 022);
+    const std::string job = WriteAs(bernd, "Später", "", at);
+    const std::string name = job.substr(job.rfind('/') + 1);
+    const std::string log = dir_.Path() + "/gateway.log";
+    GatewayProcess gateway(Args({"--rescan", "3600"}), log, &GatewayService);
+    ASSERT_TRUE(WaitUntil(10, [&] { return CountLines(TestDir::Read(log), name + ": wartet bis") == 1; }))
+        << TestDir::Read(log);
+    // Its writer takes every right from it: its version (size, time) stays.
+    ASSERT_EQ(AsUser(bernd, [&] { return chmod(job.c_str(), 0) == 0 ? 0 : errno; }), 0);
+
+    while (std::time(nullptr) < due)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double before = CpuSeconds(gateway.Pid());
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    EXPECT_LT(CpuSeconds(gateway.Pid()) - before, 0.5) << "looks at the due job again and again";
+    EXPECT_EQ(CountLines(TestDir::Read(log), name + ": für das Gateway nicht lesbar"), 1u) << TestDir::Read(log);
+    EXPECT_TRUE(TestDir::Exists(job));
+    EXPECT_EQ(gateway.Stop(SIGTERM), 0);
 }
