@@ -1,5 +1,6 @@
 #include "platform/files/ClaimedPublish.h"
 
+#include "platform/files/ClaimToken.h"
 #include "platform/files/ScratchNames.h"
 #include "platform/files/StaleFiles.h"
 
@@ -36,11 +37,17 @@ constexpr int ClaimTries = 5;
 // writer dropped in between, having moved its file or given up: the create is
 // tried again, and a name that got its file meanwhile is found taken by the
 // move. A refusal that stays is the directory's own.
-FileError TakeClaim(const std::string &claim, const std::string &path) {
+FileError TakeClaim(const std::string &claim, const std::string &path, const std::string &token) {
     for (int attempt = 1;; ++attempt) {
         const int fd = ::open(claim.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
+            const bool written = WriteClaimToken(fd, token);
+            const int error = errno;
             ::close(fd);
+            if (!written) {
+                ::unlink(claim.c_str());
+                return Fail(error, claim);
+            }
             return FileError::None;
         }
         const int error = errno;
@@ -122,9 +129,14 @@ FileError PublishUnderClaim(const std::string &temp, const std::string &path) {
     Written written{{}, std::time(nullptr)};
     if (::lstat(temp.c_str(), &written.file) != 0)
         return errno == ENOENT ? Vanished(path) : Fail(errno, temp);
-    const FileError claimed = TakeClaim(claim, path);
+    const std::string token = NewClaimToken();
+    const FileError claimed = TakeClaim(claim, path, token);
     if (claimed != FileError::None)
         return claimed;
+    // Another writer's create of the same reservation at the same moment,
+    // on a share that does not keep it exclusive, took it over.
+    if (ClaimTakenOver(claim, token))
+        return Taken(path, "reservation taken over by another writer");
     const FileError moved = Move(temp, dir, path, written);
     ::unlink(claim.c_str());
     return moved;

@@ -8,7 +8,8 @@
 
 #include <string>
 
-// Reserves `path` by an exclusive create of its claim (ScratchNames.h), checks
+// Reserves `path` by an exclusive create of its claim (ScratchNames.h) with a
+// token of its own (ClaimToken.h), checks that the claim still holds it and
 // that nothing stands at `path`, moves `temp` there and drops the claim.
 // NameTaken when the name is reserved or taken, whatever error code the share
 // gave for it. A failed answer to the move is looked into: when `temp` is gone

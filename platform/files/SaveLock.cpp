@@ -1,14 +1,13 @@
 #include "platform/files/SaveLock.h"
 
+#include "platform/files/ClaimToken.h"
 #include "platform/files/ScratchNames.h"
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <optional>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -37,22 +36,6 @@ std::optional<std::time_t> ShareClock(const std::string &dir) {
     return known ? std::optional<std::time_t>(made.st_mtime) : std::nullopt;
 }
 
-std::string NewToken() {
-    unsigned char bytes[8] = {};
-    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        for (std::size_t i = 0; i < sizeof bytes; ++i)
-            bytes[i] = static_cast<unsigned char>((now >> (8 * i)) ^ ::getpid());
-    }
-    std::string token;
-    char hex[3];
-    for (const unsigned char byte : bytes) {
-        std::snprintf(hex, sizeof hex, "%02x", byte);
-        token += hex;
-    }
-    return token;
-}
-
 bool Look(const std::string &path, struct stat &info) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -62,20 +45,10 @@ bool Look(const std::string &path, struct stat &info) {
     return seen;
 }
 
-std::string ReadSmall(const std::string &path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return std::string();
-    char buffer[64];
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
-    return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
-}
-
 } // namespace
 
 SaveLock::SaveLock(const std::string &dir, const std::string &name)
-    : claim_(dir + ClaimNameFor(name)), token_(NewToken()) {
+    : claim_(dir + ClaimNameFor(name + "-save")), token_(NewClaimToken()) {
     const auto start = std::chrono::steady_clock::now();
     std::optional<std::time_t> shareNow; // the share's clock at `start`
     int vanished = 0;
@@ -112,14 +85,14 @@ bool SaveLock::TryTake() {
     const int fd = ::open(claim_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    held_ = ::write(fd, token_.data(), token_.size()) == static_cast<ssize_t>(token_.size());
+    held_ = WriteClaimToken(fd, token_);
     ::close(fd);
     if (!held_)
         ::unlink(claim_.c_str());
     return held_;
 }
 
-bool SaveLock::StillHeld() const { return held_ && ReadSmall(claim_) == token_; }
+bool SaveLock::StillHeld() const { return held_ && !ClaimTakenOver(claim_, token_); }
 
 SaveLock::~SaveLock() {
     if (StillHeld())

@@ -1,11 +1,9 @@
 #pragma once
 // A lock on saving one file that holds across mounts of a share, where flock
-// does not reach: the reservation of the file's name (ScratchNames.h), made by
-// an exclusive create beside it and holding a token of this save. Shares that
-// do not keep an exclusive create when two clients make one name at the same
-// moment (SMB through smbnetfs) may let both create it; then the token read
-// back before the file is replaced tells the one that lost, which waits and
-// tries again. A reservation that stays unchanged for longer than any save
+// does not reach: a reservation of its own beside the file (ScratchNames.h,
+// for the name + "-save", apart from the reservation of a new file's name),
+// made by an exclusive create and holding a token of this save
+// (ClaimToken.h), read back before the file is replaced. A reservation that stays unchanged for longer than any save
 // takes was left by a save that was killed, and is taken away.
 
 #include <string>

@@ -316,4 +316,5 @@ TEST_P(FirstJobs, DesktopsThatDrawTheSameFirstNameEachGetTheirJobOut) {
     EXPECT_EQ(jobs, FirstJobRounds * FirstJobDesktops) << row.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Shares, FirstJobs, ::testing::Values(ShareKind::Local, ShareKind::Sshfs), ShareParamName);
+INSTANTIATE_TEST_SUITE_P(Shares, FirstJobs, ::testing::Values(ShareKind::Local, ShareKind::Sshfs, ShareKind::Smb),
+                         ShareParamName);
