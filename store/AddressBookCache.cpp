@@ -6,28 +6,31 @@
 
 #include "platform/files/TextFile.h"
 
-#include <ctime>
+#include <chrono>
 
 namespace bookfile {
 namespace {
 
 std::optional<FileIdentity> tooLargeFile;
 
-// A file changed within the last moments may change again within the same
-// tick of the file system's clock, unseen by its identity, whether this
-// program read or wrote it: its entries are handed out again only after the
-// file was compared with them byte for byte. That comparison goes through a
+// A file may change again within the tick of the file system's clock in which
+// this program read or wrote it, unseen by its identity: for the first moments
+// after that, its entries are handed out again only after the file was
+// compared with them byte for byte. That comparison goes through a
 // small buffer, where reading a large book anew would need memory of its size.
 struct Loaded {
     FileIdentity file;
     LineTable entries;
+    std::chrono::steady_clock::time_point seenAt;
     bool settled = false;
 };
 std::optional<Loaded> lastLoaded;
 
-// True when the file was last changed more than a tick of any file system's
-// clock ago, so that a change from now on shows in its identity.
-bool Settled(const FileIdentity &file) { return file.modified.tv_sec + 2 < std::time(nullptr); }
+// A change made more than a tick of any file system's clock after the file
+// was seen shows in its identity. Counted on this machine's steady clock from
+// when it was seen, not by comparing the file's time stamp (the share's
+// clock) with this machine's clock, which may be off by hours.
+constexpr auto SettleTime = std::chrono::seconds(2);
 
 } // namespace
 
@@ -37,7 +40,7 @@ bool IsRememberedTooLarge(const FileIdentity &file) { return tooLargeFile == fil
 bool AnyRememberedTooLarge() { return tooLargeFile.has_value(); }
 
 void Remember(const FileIdentity &file, const LineTable &entries) {
-    lastLoaded = Loaded{file, entries, Settled(file)};
+    lastLoaded = Loaded{file, entries, std::chrono::steady_clock::now(), false};
 }
 
 std::optional<LineTable> RememberedEntries(const FileDescriptor &file, const FileIdentity &opened) {
@@ -48,7 +51,7 @@ std::optional<LineTable> RememberedEntries(const FileDescriptor &file, const Fil
     if (!lastLoaded->settled) {
         if (FileHolds(file.get(), LinesContent(lastLoaded->entries)) != true || IdentityAfterReading(file) != opened)
             return std::nullopt;
-        lastLoaded->settled = Settled(opened);
+        lastLoaded->settled = std::chrono::steady_clock::now() - lastLoaded->seenAt >= SettleTime;
     }
     return lastLoaded->entries;
 }

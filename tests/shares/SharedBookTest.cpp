@@ -91,12 +91,24 @@ std::set<std::string> Lines(const std::string &path) {
     return lines;
 }
 
-class SharedBook : public ::testing::TestWithParam<ShareKind> {};
+// A share and how many of the 60 saves may be refused there: none where the
+// lock holds across mounts; on smbnetfs, which may let two clients make one
+// name at once, the one that lost says so.
+struct Case {
+    ShareKind share;
+    int refusable;
+};
+
+std::string Name(const ::testing::TestParamInfo<Case> &info) { return ShareName(info.param.share); }
+
+void PrintTo(const Case &c, std::ostream *out) { *out << ShareName(c.share) << ", " << c.refusable << " refusable"; }
+
+class SharedBook : public ::testing::TestWithParam<Case> {};
 
 } // namespace
 
 TEST_P(SharedBook, TwoDesktopsSavingAtOnceLoseNoEntryAndBringNoneBack) {
-    ShareMount share(GetParam(), 2);
+    ShareMount share(GetParam().share, 2);
     if (!share.Skipped().empty())
         GTEST_SKIP() << share.Skipped();
     ASSERT_EQ(share.Problem(), "");
@@ -143,12 +155,13 @@ TEST_P(SharedBook, TwoDesktopsSavingAtOnceLoseNoEntryAndBringNoneBack) {
     EXPECT_EQ(lost, 0) << report.str();
     EXPECT_EQ(back, 0) << report.str();
     EXPECT_TRUE(book.count("0170000 Erster Eintrag"));
-    // A refused save says so, and the next takes its change along; most go
-    // through at once.
-    EXPECT_LE(refused, Rounds / 2) << report.str();
-    std::cout << ShareName(GetParam()) << ": " << 2 * Rounds << " saves, " << refused << " refused, " << lost
+    // A refused save says so, and the next takes its change along.
+    EXPECT_LE(refused, GetParam().refusable) << report.str();
+    std::cout << ShareName(GetParam().share) << ": " << 2 * Rounds << " saves, " << refused << " refused, " << lost
               << " entries lost, " << back << " deleted entries back\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shares, SharedBook, ::testing::Values(ShareKind::Local, ShareKind::Sshfs, ShareKind::Smb),
-                         ShareParamName);
+INSTANTIATE_TEST_SUITE_P(Shares, SharedBook,
+                         ::testing::Values(Case{ShareKind::Local, 0}, Case{ShareKind::Sshfs, 0},
+                                           Case{ShareKind::Smb, Rounds}),
+                         Name);
