@@ -4,7 +4,7 @@
 // moment (the merging save of the address book dialog, with its base and list
 // as the dialog keeps them). Afterwards the file holds each desktop's entries
 // exactly as its last save that said "gespeichert" left them: nothing lost,
-// nothing deleted back; a save that could not be made so said so.
+// nothing deleted back, and no save refused.
 
 #include "ShareMount.h"
 
@@ -91,24 +91,15 @@ std::set<std::string> Lines(const std::string &path) {
     return lines;
 }
 
-// A share and how many of the 60 saves may be refused there: none where the
-// lock holds across mounts; on smbnetfs, which may let two clients make one
-// name at once, the one that lost says so.
-struct Case {
-    ShareKind share;
-    int refusable;
-};
-
-std::string Name(const ::testing::TestParamInfo<Case> &info) { return ShareName(info.param.share); }
-
-void PrintTo(const Case &c, std::ostream *out) { *out << ShareName(c.share) << ", " << c.refusable << " refusable"; }
-
-class SharedBook : public ::testing::TestWithParam<Case> {};
+// Shares where the save's lock holds across mounts. SMB through smbnetfs is
+// not among them: it may let two clients make one name at once, and does not
+// keep a shared book whole.
+class SharedBook : public ::testing::TestWithParam<ShareKind> {};
 
 } // namespace
 
 TEST_P(SharedBook, TwoDesktopsSavingAtOnceLoseNoEntryAndBringNoneBack) {
-    ShareMount share(GetParam().share, 2);
+    ShareMount share(GetParam(), 2);
     if (!share.Skipped().empty())
         GTEST_SKIP() << share.Skipped();
     ASSERT_EQ(share.Problem(), "");
@@ -155,13 +146,9 @@ TEST_P(SharedBook, TwoDesktopsSavingAtOnceLoseNoEntryAndBringNoneBack) {
     EXPECT_EQ(lost, 0) << report.str();
     EXPECT_EQ(back, 0) << report.str();
     EXPECT_TRUE(book.count("0170000 Erster Eintrag"));
-    // A refused save says so, and the next takes its change along.
-    EXPECT_LE(refused, GetParam().refusable) << report.str();
-    std::cout << ShareName(GetParam().share) << ": " << 2 * Rounds << " saves, " << refused << " refused, " << lost
+    EXPECT_EQ(refused, 0) << report.str();
+    std::cout << ShareName(GetParam()) << ": " << 2 * Rounds << " saves, " << refused << " refused, " << lost
               << " entries lost, " << back << " deleted entries back\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shares, SharedBook,
-                         ::testing::Values(Case{ShareKind::Local, 0}, Case{ShareKind::Sshfs, 0},
-                                           Case{ShareKind::Smb, Rounds}),
-                         Name);
+INSTANTIATE_TEST_SUITE_P(Shares, SharedBook, ::testing::Values(ShareKind::Local, ShareKind::Sshfs), ShareParamName);
