@@ -85,8 +85,14 @@ MergedSave SaveAddressBookMerging(const LineTable &base, const LineTable &entrie
                 ++tries;
                 current = ReadBook(target);
                 expected.reset();
-                if (staged.Path().empty() || IdentityAt(staged.Path()) != ours)
+                if (staged.Path().empty() || IdentityAt(staged.Path()) != ours) {
+                    // A second writer's file came in before the swap back and
+                    // now stands under the temporary name: it goes to the name,
+                    // as that writer's own rename meant, and is never removed.
+                    if (!staged.Path().empty())
+                        staged.Replace(target);
                     return MergedSave{RecordFailure(FileError::Busy, target, "changed while being replaced"), {}, false};
+                }
                 continue;
             }
         }

@@ -101,3 +101,28 @@ TEST_F(Race, ASaveThatLandsBetweenTheLastCheckAndTheReplacementIsTakenIn) {
               (std::vector<std::string>{"0171 Anna", "0172 FromA", "0173 FromB"}));
     EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"adressbuch"});
 }
+
+TEST_F(Race, ASecondFileDroppedInBeforeTheSwapBackStaysAndTheSaveSaysItDidNotTakePlace) {
+    // Another program drops its file at the name right before the save's
+    // swap, and a third right before the swap back.
+    TestDir::Write("adressbuch", "0171 Anna\r\n");
+    const LineTable base = *LoadAddressBook();
+    int dropped = 0;
+    SystemCallHooks::beforeRename = [&](const std::string &to) {
+        TestDir::Write("first", "0172 First\r\n");
+        dropped += to == "adressbuch" && std::rename("first", "adressbuch") == 0;
+        SystemCallHooks::beforeRename = [&](const std::string &again) {
+            TestDir::Write("second", "0173 Second\r\n");
+            dropped += again == "adressbuch" && std::rename("second", "adressbuch") == 0;
+        };
+    };
+    LineTable mine = base;
+    mine.Append("0174 Mine");
+    const MergedSave result = SaveAddressBookMerging(base, mine);
+    ASSERT_EQ(dropped, 2);
+    EXPECT_EQ(result.error, FileError::Busy);
+    // The last writer's file stands at the name, as its rename meant; nothing
+    // of the save is left.
+    EXPECT_EQ(TestDir::Read("adressbuch"), "0173 Second\r\n");
+    EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"adressbuch"});
+}
