@@ -63,9 +63,14 @@ Run RunOnce(const fs::path &dir, const std::string &smsdrc) {
     return run;
 }
 
-double IdleCpuSeconds(const fs::path &dir, const std::string &smsdrc, int seconds) {
-    std::ofstream(dir / "spool/9999.SMS", std::ios::binary)
-        << "NACHRICHT  = spaeter\r\nABSENDER   = 0815\r\nEMPFAENGER = 0171\r\nAB_UHRZEIT = 23:59\r\n";
+// A job that waits until `at` ("HH:MM").
+void WriteWaitingJob(const fs::path &file, const std::string &at) {
+    std::ofstream(file, std::ios::binary) << "NACHRICHT  = spaeter\r\nABSENDER   = 0815\r\nEMPFAENGER = 0171\r\n"
+                                          << "AB_UHRZEIT = " << at << "\r\n";
+}
+
+// quirlpost-gateway watching the spool in `dir`, its log thrown away.
+pid_t StartGateway(const fs::path &dir, const std::string &smsdrc) {
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(open("/dev/null", O_WRONLY), 2);
@@ -73,6 +78,12 @@ double IdleCpuSeconds(const fs::path &dir, const std::string &smsdrc, int second
               static_cast<char *>(nullptr));
         _exit(127);
     }
+    return pid;
+}
+
+double IdleCpuSeconds(const fs::path &dir, const std::string &smsdrc, int seconds) {
+    WriteWaitingJob(dir / "spool/9999.SMS", "23:59");
+    const pid_t pid = StartGateway(dir, smsdrc);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     kill(pid, SIGTERM);
     int status = 0;
@@ -90,11 +101,6 @@ double CpuSeconds(pid_t pid) {
     return static_cast<double>(nanoseconds) / 1e9;
 }
 
-void WriteWaitingJob(const fs::path &file, const std::string &at) {
-    std::ofstream(file, std::ios::binary) << "NACHRICHT  = spaeter\r\nABSENDER   = 0815\r\nEMPFAENGER = 0171\r\n"
-                                          << "AB_UHRZEIT = " << at << "\r\n";
-}
-
 // CPU seconds of one look with `waiting` jobs waiting for a time twelve hours
 // ahead: the gateway is started, its first look reads them all, then twenty new
 // waiting jobs each make a look of their own.
@@ -107,13 +113,7 @@ double LookCpuSeconds(const fs::path &dir, int waiting) {
     std::strftime(at, sizeof at, "%H:%M", &local);
     for (int i = 0; i < waiting; ++i)
         WriteWaitingJob(dir / "spool" / (std::to_string(100000 + i) + ".SMS"), at);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(open("/dev/null", O_WRONLY), 2);
-        execl(QUIRLPOST_GATEWAY_EXE, "quirlpost-gateway", "--smsdrc", smsdrc.c_str(), (dir / "spool").c_str(),
-              static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    const pid_t pid = StartGateway(dir, smsdrc);
     // The first look is over once the CPU time stands (nearly) still for a second.
     double before = -1;
     for (double now = CpuSeconds(pid); now - before > 0.001; now = CpuSeconds(pid)) {

@@ -117,6 +117,11 @@ private:
     void HandOver(const SpoolFolders &folders, ClaimedJob job);
     void TellOnce(const std::string &key, const struct stat &seen, const std::string &line);
     void SetAside(const std::string &name, const struct stat &seen, std::time_t seconds, const std::string &line);
+    // Forgets that `name` waits for a moment of its own.
+    void ForgetJob(const std::string &name) {
+        waiting_.Forget(name);
+        deferred_.Forget(name);
+    }
     // What bears a job's name but is no file stays in the spool, said once.
     void TellNotAFile(const std::string &name, const struct stat &seen);
     void ForgetToldExcept(const std::set<std::string> &present);
@@ -181,8 +186,7 @@ void Gateway::ForgetToldExcept(const std::set<std::string> &present) {
 // network mount the server's): the time the hand-over's lock file gets when
 // touched now.
 std::time_t SpoolClock(const SpoolFolders &folders, std::time_t fallback) {
-    const FileDescriptor mark(openat(folders.work.get(), HandOverLockName,
-                                     O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+    const FileDescriptor mark = OpenHandOverLock(folders);
     struct stat info {};
     if (!mark || futimens(mark.get(), nullptr) != 0 || fstat(mark.get(), &info) != 0)
         return fallback;
@@ -314,13 +318,11 @@ void Gateway::HandleSpoolJob(const SpoolFolders &folders, const std::string &nam
     if (waiting_.WaitsBeyond(name, seen, now_) || deferred_.WaitsBeyond(name, seen, now_))
         return;
     // From here on it is judged anew; one that still waits is noted again.
-    waiting_.Forget(name);
-    deferred_.Forget(name);
+    ForgetJob(name);
     // A job the gateway may not read (written with a umask that left it no
     // right, where the spool gives none) is said once and left where it is.
     // One that is gone was taken by another gateway.
-    FileDescriptor file(openat(folders.spool.get(), name.c_str(),
-                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor file(openat(folders.spool.get(), name.c_str(), O_RDONLY | JobOpenFlags));
     if (!file) {
         if (errno != ENOENT && errno != ESTALE)
             SetAside(name, seen, UnusableJobSeconds,
@@ -470,14 +472,12 @@ void Gateway::ListChanged(const SpoolFolders &folders, std::vector<std::pair<str
             continue;
         struct stat seen {};
         if (fstatat(folders.spool.get(), name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
-            waiting_.Forget(name);
-            deferred_.Forget(name);
+            ForgetJob(name);
             told_.erase(name);
         } else if (S_ISREG(seen.st_mode)) {
             jobs.emplace_back(seen, name);
         } else {
-            waiting_.Forget(name);
-            deferred_.Forget(name);
+            ForgetJob(name);
             TellNotAFile(name, seen);
         }
     }

@@ -216,8 +216,7 @@ std::optional<std::string> HeldAfterCutOff(const SpoolFolders &folders, ClaimedJ
 // way. An invalid descriptor where the lock cannot be had, or another
 // hand-over (with its gammu-smsd-inject) takes too long.
 FileDescriptor LockHandOvers(const SpoolFolders &folders) {
-    FileDescriptor lock(openat(folders.work.get(), HandOverLockName,
-                               O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+    FileDescriptor lock = OpenHandOverLock(folders);
     if (!lock)
         return lock;
     for (int waited = 0; waited <= HandOverLockWaitMs; waited += 100) {

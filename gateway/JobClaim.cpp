@@ -28,8 +28,6 @@ bool LockNow(int fd) {
     return true;
 }
 
-constexpr int JobOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-
 // Locks the job `name` in `dir`, open as `fd`: false when another gateway
 // holds it, or with `problem` set when it cannot be locked at all. NFS grants
 // an exclusive lock only on a file open for writing and answers EBADF
@@ -140,4 +138,8 @@ std::optional<ClaimedJob> TakeLeftJob(const SpoolFolders &folders, const std::st
         !StillNamed(folders.work.get(), name, claimed.file.get()))
         return std::nullopt;
     return claimed;
+}
+
+FileDescriptor OpenHandOverLock(const SpoolFolders &folders) {
+    return FileDescriptor(openat(folders.work.get(), HandOverLockName, O_RDWR | O_CREAT | JobOpenFlags, 0600));
 }

@@ -12,6 +12,7 @@
 #include "platform/files/FileDescriptor.h"
 #include "gateway/SpoolFolders.h"
 
+#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -33,6 +34,14 @@ constexpr const char *HandingOverExtension = ".SMS.uebergabe";
 constexpr const char *HandedOverExtension = ".SMS.uebergeben";
 // The file in "in-arbeit" whose lock one gateway holds while it hands a job over.
 constexpr const char *HandOverLockName = ".uebergabe-sperre";
+
+// How a job's file is opened, besides for reading or writing: no symbolic
+// link followed, no waiting on a FIFO, no terminal taken over.
+constexpr int JobOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// The hand-over's lock file, made where it is missing, open for reading and
+// writing (as NFS needs for an exclusive lock).
+FileDescriptor OpenHandOverLock(const SpoolFolders &folders);
 
 // Takes the job `name` from the spool, open as `file` and seen with `seen`.
 // Nothing when another gateway has it, or it is gone; then `problem` tells

@@ -40,6 +40,32 @@ std::optional<long> WholeNumber(const std::string &value, long lowest, long high
     return seconds;
 }
 
+// The options that take a whole number: their bounds, what a wrong value is
+// told, and where the number goes.
+struct NumberOption {
+    std::string_view name;
+    long lowest;
+    long highest;
+    const char *expects;
+    void (*set)(GatewayOptions &options, long value);
+};
+
+constexpr NumberOption NumberOptions[] = {
+    {"--rescan", 1, 3600, "1 bis 3600 Sekunden",
+     [](GatewayOptions &options, long value) { options.rescanSeconds = static_cast<int>(value); }},
+    {"--give-up", 1, 30L * 24 * 3600, "1 bis 2592000 Sekunden (30 Tage)",
+     [](GatewayOptions &options, long value) { options.giveUpSeconds = value; }},
+    {"--keep-days", 0, 3650, "0 (für immer) bis 3650 Tage",
+     [](GatewayOptions &options, long value) { options.keepDays = static_cast<int>(value); }},
+};
+
+const NumberOption *NumberOptionNamed(std::string_view arg) {
+    for (const NumberOption &option : NumberOptions)
+        if (HasName(arg, option.name))
+            return &option;
+    return nullptr;
+}
+
 } // namespace
 
 std::optional<GatewayOptions> ParseOptions(int argc, char **argv, std::string &problem, std::string &info) {
@@ -66,33 +92,15 @@ std::optional<GatewayOptions> ParseOptions(int argc, char **argv, std::string &p
             if (!TakeValue("--log-dir", argc, argv, i, value) || value.empty())
                 return MissingValue(arg, problem);
             options.logDir = value;
-        } else if (HasName(arg, "--rescan")) {
-            if (!TakeValue("--rescan", argc, argv, i, value))
+        } else if (const NumberOption *number = NumberOptionNamed(arg)) {
+            if (!TakeValue(number->name, argc, argv, i, value))
                 return MissingValue(arg, problem);
-            const auto seconds = WholeNumber(value, 1, 3600);
-            if (!seconds) {
-                problem = "--rescan erwartet 1 bis 3600 Sekunden";
+            const auto parsed = WholeNumber(value, number->lowest, number->highest);
+            if (!parsed) {
+                problem = std::string(number->name) + " erwartet " + number->expects;
                 return std::nullopt;
             }
-            options.rescanSeconds = static_cast<int>(*seconds);
-        } else if (HasName(arg, "--give-up")) {
-            if (!TakeValue("--give-up", argc, argv, i, value))
-                return MissingValue(arg, problem);
-            const auto seconds = WholeNumber(value, 1, 30L * 24 * 3600);
-            if (!seconds) {
-                problem = "--give-up erwartet 1 bis 2592000 Sekunden (30 Tage)";
-                return std::nullopt;
-            }
-            options.giveUpSeconds = *seconds;
-        } else if (HasName(arg, "--keep-days")) {
-            if (!TakeValue("--keep-days", argc, argv, i, value))
-                return MissingValue(arg, problem);
-            const auto days = WholeNumber(value, 0, 3650);
-            if (!days) {
-                problem = "--keep-days erwartet 0 (für immer) bis 3650 Tage";
-                return std::nullopt;
-            }
-            options.keepDays = static_cast<int>(*days);
+            number->set(options, *parsed);
         } else if (!arg.empty() && arg.front() == '-' && arg != "-") {
             problem = "unbekannte Option " + std::string(arg) + "\n" + Usage;
             return std::nullopt;

@@ -3,6 +3,7 @@
 // these changes is still seen at once, with a rescan only every hour.
 
 #include "GatewayFixture.h"
+#include "support/TimeZone.h"
 #include "support/WaitUntil.h"
 
 #include <chrono>
@@ -19,20 +20,10 @@ std::string JobText(const std::string &text, const std::string &sendFrom) {
     return "NACHRICHT  = " + text + "\r\nABSENDER   = 0815\r\nEMPFAENGER = 0171\r\nAB_UHRZEIT = " + sendFrom + "\r\n";
 }
 
-// A time of day twelve hours from now.
-std::string HalfADayAhead() {
-    const std::time_t later = std::time(nullptr) + 12 * 3600;
-    std::tm local{};
-    localtime_r(&later, &local);
-    char text[8];
-    std::strftime(text, sizeof text, "%H:%M", &local);
-    return text;
-}
-
 } // namespace
 
 TEST_F(GatewayFixture, BetweenHourlyRescansEveryNewChangedOrCompletedJobIsSeenAtOnce) {
-    const std::string later = HalfADayAhead();
+    const std::string later = ClockText(std::time(nullptr) + 12 * 3600);
     for (const char *name : {"1001.SMS", "1002.SMS", "1003.SMS"})
         TestDir::Write(spool_ + "/" + name, JobText("spaeter", later));
     const std::string log = dir_.Path() + "/gateway.log";

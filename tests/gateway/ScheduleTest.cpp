@@ -18,14 +18,6 @@
 
 namespace {
 
-std::string ClockText(std::time_t moment) {
-    std::tm local{};
-    localtime_r(&moment, &local);
-    char text[8];
-    std::strftime(text, sizeof text, "%H:%M", &local);
-    return text;
-}
-
 void SetWritten(const std::string &path, std::time_t when) {
     const timespec times[2] = {{when, 0}, {when, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
@@ -112,7 +104,7 @@ TEST_F(GatewayFixture, AJobForALaterTimeWaitsInTheSpool) {
 // hands it over then, without being told of any change.
 TEST_F(GatewayFixture, TheRunningGatewayWakesWhenAJobFallsDue) {
     const std::time_t now = std::time(nullptr);
-    std::time_t due = TodayAt(0, 0) + ((now + 65 - TodayAt(0, 0)) / 60) * 60;
+    const std::time_t due = NextWholeMinute();
     if (ClockText(due) < ClockText(now))
         GTEST_SKIP() << "the next minute is past midnight";
     WriteDesktopJob("punktlich", "0171", "", ClockText(due));

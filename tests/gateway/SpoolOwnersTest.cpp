@@ -285,16 +285,11 @@ TEST_F(SpoolOwners, AJobTheGatewayMayNotReadIsLoggedOnceWithItsNameAndKept) {
 
 TEST_F(SpoolOwners, AWaitingJobItsWriterMakesUnreadableIsSaidOnceWhenDueAndNotSpunOn) {
     Install();
-    const std::time_t now = std::time(nullptr);
-    const std::time_t due = TodayAt(0, 0) + ((now + 65 - TodayAt(0, 0)) / 60) * 60;
-    std::tm local{};
-    localtime_r(&due, &local);
-    if (local.tm_hour == 0 && local.tm_min == 0)
+    const std::time_t due = NextWholeMinute();
+    if (ClockText(due) < ClockText(std::time(nullptr)))
         GTEST_SKIP() << "the next minute is past midnight";
-    char at[8];
-    std::strftime(at, sizeof at, "%H:%M", &local);
     const Identity bernd = Desktop(BerndUid, 022);
-    const std::string job = WriteAs(bernd, "Später", "", at);
+    const std::string job = WriteAs(bernd, "Später", "", ClockText(due));
     const std::string name = job.substr(job.rfind('/') + 1);
     const std::string log = dir_.Path() + "/gateway.log";
     GatewayProcess gateway(Args({"--rescan", "3600"}), log, &GatewayService);

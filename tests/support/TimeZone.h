@@ -41,6 +41,23 @@ inline std::time_t TodayAt(int hour, int minute) {
     return std::mktime(&local);
 }
 
+// The time of day of `moment` as a job's send time, "HH:MM".
+inline std::string ClockText(std::time_t moment) {
+    std::tm local{};
+    localtime_r(&moment, &local);
+    char text[8];
+    std::strftime(text, sizeof text, "%H:%M", &local);
+    return text;
+}
+
+// The first full minute that begins at least 65 seconds from now: a send time
+// a running gateway must wake for. Past midnight when ClockText of it is
+// smaller than now's.
+inline std::time_t NextWholeMinute() {
+    const std::time_t now = std::time(nullptr);
+    return TodayAt(0, 0) + ((now + 65 - TodayAt(0, 0)) / 60) * 60;
+}
+
 // The moment "YYYY-MM-DD HH:MM" in the local time zone.
 inline std::time_t LocalMoment(const std::string &at) {
     std::tm local{};
