@@ -44,9 +44,14 @@ TEST_P(ProgramOnShare, ASentMessageSaysSendeauftragErstelltAndTheJobIsOnTheShare
     ASSERT_TRUE(Xdotool("type --delay 30 'Bin gleich da'"));
     ASSERT_TRUE(Xdotool("key --delay 200 Tab Return alt+s"));
 
-    const std::string status = StatusLine(30);
+    // A slow accessibility registry may keep the first look waiting for its
+    // own 25 s timeout; the time allowed leaves room for a second look.
+    const std::string status = StatusLine(60);
     const std::string said = "Sendeauftrag erstellt. (";
-    ASSERT_EQ(status.rfind(said, 0), 0u) << "status line: \"" << status << "\"";
+    std::string onShare;
+    for (const std::string &entry : TestDir::Entries(share.Export()))
+        onShare += " " + entry;
+    ASSERT_EQ(status.rfind(said, 0), 0u) << "status line: \"" << status << "\", on the share:" << onShare;
     ASSERT_EQ(status.back(), ')') << status;
     const std::string job = status.substr(said.size(), status.size() - said.size() - 1);
     EXPECT_EQ(TestDir::Read(share.Export() + "/" + job), "NACHRICHT  = Bin gleich da -- Gruss\r\n"
