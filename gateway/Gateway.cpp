@@ -2,8 +2,10 @@
 
 #include "gateway/GatewayLog.h"
 #include "gateway/HandOver.h"
+#include "gateway/JobFates.h"
 #include "gateway/JobClaim.h"
 #include "gateway/Retention.h"
+#include "gateway/StatusFiles.h"
 #include "gateway/WaitingJobs.h"
 #include "job/SendTime.h"
 #include "platform/files/FileIdentity.h"
@@ -49,6 +51,9 @@ constexpr std::time_t NetworkRescanSeconds = 5;
 constexpr std::time_t LocalRescanSeconds = 60;
 // How often finished jobs past their keeping time are looked for.
 constexpr std::time_t CleanUpSeconds = 3600;
+// How often SMSD's folders are looked at while a message SMSD holds has no
+// known fate yet.
+constexpr std::time_t FateSeconds = 1;
 constexpr std::time_t Never = INT64_MAX;
 
 // Every name in the spool that is made or changed: a look between two full
@@ -126,6 +131,7 @@ private:
     void TellNotAFile(const std::string &name, const struct stat &seen);
     void ForgetToldExcept(const std::set<std::string> &present);
     void CleanUp(const SpoolFolders &folders);
+    void FollowFates(const SpoolFolders &folders);
     bool StopRequested();
     void Watch();
     std::time_t RescanSeconds() const;
@@ -161,6 +167,11 @@ private:
     std::map<std::string, FileIdentity> told_;
     int failuresInRow_ = 0;
     std::time_t nextCleanUp_ = 0;
+    JobFates fates_;
+    bool fatesResumed_ = false;
+    // Whether SMSD took the last message given to it, for the heartbeat.
+    std::string smsdTook_ = "unbekannt";
+    std::string heartbeatProblem_; // said once for each new reason
 };
 
 void Gateway::TellOnce(const std::string &key, const struct stat &seen, const std::string &line) {
@@ -207,6 +218,11 @@ void Gateway::CleanUp(const SpoolFolders &folders) {
         if (const int removed = RemoveFilesOlderThan(fd, before))
             LogEvent(std::to_string(removed) + (removed == 1 ? " Auftrag" : " Aufträge") + " aus " + name +
                      " entfernt, älter als " + std::to_string(options_.keepDays) + " Tage");
+    // The status records go with their jobs; the heartbeat is rewritten at
+    // every look and so never that old.
+    if (const int removed = RemoveFilesOlderThan(folders.status.get(), before))
+        LogEvent(std::to_string(removed) + (removed == 1 ? " Statusdatei" : " Statusdateien") + " aus " +
+                 StatusFolder + " entfernt, älter als " + std::to_string(options_.keepDays) + " Tage");
 }
 
 bool Gateway::StopRequested() {
@@ -241,6 +257,8 @@ void Gateway::HandOver(const SpoolFolders &folders, ClaimedJob job) {
     case Outcome::Kind::HandedOver:
         retries_.erase(stem);
         failuresInRow_ = 0;
+        smsdTook_ = "ja";
+        fates_.Track(folders.status.get(), SpoolNameOf(stem));
         // Held by SMSD, but not yet moved into "erledigt": the move is left.
         if (!memory_.moveFailureLogged.empty() || !memory_.heldByName.empty())
             jobsLeft_ = true;
@@ -250,6 +268,7 @@ void Gateway::HandOver(const SpoolFolders &folders, ClaimedJob job) {
         failuresInRow_ = 0;
         break;
     case Outcome::Kind::TryLater: {
+        smsdTook_ = "nein";
         const std::time_t now = std::time(nullptr);
         Retry &retry = retries_[stem];
         retry.next = now + std::min(RetrySeconds << std::min(retry.failures, 10), MaxRetrySeconds);
@@ -423,9 +442,33 @@ void Gateway::Look() {
         now_ = std::time(nullptr);
         HandleSpoolJob(*folders, name, seen);
     }
+    FollowFates(*folders);
     nextWake_ = std::min({nextWake_, waiting_.NextDue(Never), deferred_.NextDue(Never)});
     if (jobsLeft_ && smsdPausedUntil_ > now_)
         nextWake_ = std::min(nextWake_, smsdPausedUntil_);
+    if (fates_.Following())
+        nextWake_ = std::min(nextWake_, now_ + FateSeconds);
+}
+
+// What became of the messages SMSD holds, and the heartbeat that tells the
+// desktops this gateway is looking.
+void Gateway::FollowFates(const SpoolFolders &folders) {
+    if (!fatesResumed_)
+        fates_.Resume(folders.status.get());
+    fatesResumed_ = true;
+    fates_.Look(folders.status.get(), ReadSmsdSetup(options_.smsdrc), settings_.logDir);
+    Heartbeat heartbeat;
+    heartbeat.lastLook = now_;
+    heartbeat.waiting = static_cast<long>(waiting_.Count() + retries_.size());
+    heartbeat.nextDue = waiting_.NextDue(Never);
+    for (const auto &[stem, retry] : retries_)
+        heartbeat.nextDue = std::min(heartbeat.nextDue, retry.next);
+    heartbeat.smsd = smsdTook_;
+    const std::string refused = WriteHeartbeat(folders.status.get(), heartbeat);
+    if (refused != heartbeatProblem_ && !refused.empty())
+        LogEvent(std::string("Lebenszeichen ") + StatusFolder + "/" + HeartbeatName + " nicht zu schreiben: " +
+                 refused);
+    heartbeatProblem_ = refused;
 }
 
 bool Gateway::FullLookDue() const {

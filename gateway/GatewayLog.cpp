@@ -1,6 +1,7 @@
 #include "gateway/GatewayLog.h"
 
 #include "platform/files/FileDescriptor.h"
+#include "platform/files/WriteAll.h"
 #include "gateway/OwnFolder.h"
 #include "gateway/ReadAccess.h"
 #include "gateway/TextEncoding.h"
@@ -15,19 +16,6 @@
 #include <vector>
 
 namespace {
-
-bool WriteAll(int fd, const std::string &bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
 
 std::string NameProblem(const std::string &name) {
     if (name.empty())

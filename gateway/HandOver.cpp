@@ -4,6 +4,7 @@
 #include "gateway/GsmAlphabet.h"
 #include "gateway/SmsdHolds.h"
 #include "gateway/SmsdInject.h"
+#include "gateway/StatusFiles.h"
 #include "gateway/TextEncoding.h"
 #include "job/JobFormat.h"
 #include "job/SendTime.h"
@@ -50,6 +51,23 @@ void LogToJobFile(const ClaimedJob &claimed, const Job &job, const std::string &
     const std::string refused = AppendToLogFile(logDir, claimed.owner, job.logFile, line);
     if (!refused.empty())
         LogEvent(Label(claimed) + ": LOG-DATEI \"" + Cp850ToLogText(job.logFile.bytes()) + "\" abgelehnt: " + refused);
+}
+
+// The job's status record, for its writer to read: SMSD holds the message
+// under `id`. A record that cannot be written is said in the gateway's log.
+void RecordHandedOver(const SpoolFolders &folders, const ClaimedJob &claimed, const Job &job, const std::string &id) {
+    JobStatus status;
+    status.job = SpoolNameOf(claimed.stem);
+    status.state = JobState::HandedOver;
+    status.when = std::time(nullptr);
+    status.number = DialledNumber(job.recipient.bytes());
+    status.smsdId = id;
+    status.uid = static_cast<long>(claimed.owner);
+    status.logFile = job.logFile.bytes();
+    const std::string refused = WriteJobStatus(folders.status.get(), status, claimed.owner);
+    if (!refused.empty())
+        LogEvent(Label(claimed) + ": Statusdatei " + StatusFolder + "/" + status.job +
+                 " nicht zu schreiben: " + refused);
 }
 
 std::string Who(const Job &job) {
@@ -188,6 +206,7 @@ std::optional<std::string> HeldAfterCutOff(const SpoolFolders &folders, ClaimedJ
                  ", wird nicht erneut übergeben, " + filing.where);
         LogToJobFile(job, values, settings.logDir,
                      job.stem + " an SMSD übergeben, ID " + holding.id + ", " + Who(values));
+        RecordHandedOver(folders, job, values, holding.id);
         return holding.id;
     }
     case SmsdHolding::State::Broken:
@@ -327,5 +346,6 @@ Outcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOver
     LogEvent(Label(job) + ": an SMSD übergeben, ID " + id + ", " + Who(values) + ", " + size + ", " + filing.where);
     LogToJobFile(job, values, settings.logDir,
                  job.stem + " an SMSD übergeben, ID " + id + ", " + Who(values) + ", " + size);
+    RecordHandedOver(folders, job, values, id);
     return injected;
 }

@@ -108,6 +108,18 @@ std::optional<ClaimedJob> ClaimSpoolJob(const SpoolFolders &folders, const std::
     return claimed;
 }
 
+std::string SpoolNameOf(const std::string &stem) {
+    // "YYYYMMDD-HHMMSS-" as TakenStem writes it.
+    constexpr std::size_t Stamp = 16;
+    std::size_t from = 0;
+    if (stem.size() > Stamp && stem[8] == '-' && stem[15] == '-')
+        from = Stamp;
+    std::size_t to = from;
+    while (to < stem.size() && stem[to] >= '0' && stem[to] <= '9')
+        ++to;
+    return stem.substr(from, to - from) + TakenExtension;
+}
+
 std::optional<std::string> LeftJobStem(const std::string &name) {
     for (const std::string extension : {HandingOverExtension, HandedOverExtension, TakenExtension})
         if (EndsWith(name, extension))

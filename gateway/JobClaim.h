@@ -50,6 +50,11 @@ FileDescriptor OpenHandOverLock(const SpoolFolders &folders);
 std::optional<ClaimedJob> ClaimSpoolJob(const SpoolFolders &folders, const std::string &name, FileDescriptor file,
                                         const struct stat &seen, std::string &problem);
 
+// The name a job had in the spool, from its stem in "in-arbeit" (the moment
+// it was taken, that name's digits, and what came after): the name its
+// writer knows it by.
+std::string SpoolNameOf(const std::string &stem);
+
 // The stem of a job's name in "in-arbeit"; nothing for a name that is none.
 std::optional<std::string> LeftJobStem(const std::string &name);
 

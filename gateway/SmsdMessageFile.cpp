@@ -3,6 +3,7 @@
 #include "platform/files/FileDescriptor.h"
 #include "platform/files/TextFile.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -110,6 +111,7 @@ std::optional<SmsdFileMessage> ReadSmsdMessageFile(const std::string &path) {
             continue;
         } else if (line.substr(0, 19) == "MessageReference = ") {
             ++closed;
+            message.references.push_back(std::atoi(std::string(ValueOf(line)).c_str()));
         } else if (line.substr(0, 9) == "Number = ") {
             std::string_view number = ValueOf(line);
             if (number.size() >= 2 && number.front() == '"' && number.back() == '"')

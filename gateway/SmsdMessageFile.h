@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct SmsdFileMessage {
     std::string number;
@@ -15,6 +16,9 @@ struct SmsdFileMessage {
     // Every part ends with the key SMSD writes last ("MessageReference"): the
     // file was written to its end, not cut by a full disk or a kill.
     bool complete = false;
+    // The message reference the network gave each part, as SMSD noted it once
+    // sent (0 before).
+    std::vector<int> references;
 };
 
 // The message in the file `path`; nothing when it is missing, not a regular

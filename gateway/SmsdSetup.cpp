@@ -70,5 +70,8 @@ SmsdSetup ReadSmsdSetup(const std::string &smsdrc) {
     setup.error = keys.count("errorsmspath") ? Folder(value("errorsmspath")) : setup.sent;
     if (setup.error == setup.outbox)
         setup.error.clear();
+    const std::string logFile = value("logfile");
+    if (logFile.rfind('/', 0) == 0)
+        setup.logFile = logFile;
     return setup;
 }

@@ -2,7 +2,8 @@
 // What the gateway reads of Gammu SMSD's configuration (the smsdrc): the
 // service SMSD runs and, for the files service, its folders: the queue
 // (outboxpath), the messages sent (sentsmspath) and those given up
-// (errorsmspath). With them the gateway can see whether SMSD holds a message.
+// (errorsmspath), and its log file. With them the gateway can see whether SMSD
+// holds a message and what became of it.
 
 #include <string>
 
@@ -18,6 +19,9 @@ struct SmsdSetup {
     // the queue folder itself, SMSD deletes a message once sent or given up.
     std::string sent;
     std::string error;
+    // SMSD's own log file, where it says why it gave a message up; empty
+    // where it logs to syslog or standard error instead (or to nothing).
+    std::string logFile;
 };
 
 // The setup in the file `smsdrc`; files false when it cannot be read or names

@@ -1,6 +1,7 @@
 #include "gateway/SpoolFolders.h"
 
 #include "gateway/OwnFolder.h"
+#include "job/JobStatus.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,8 +13,11 @@
 namespace {
 
 // The gateway's folders are its alone: jobs in them are no one else's to read.
-FileDescriptor OpenFolder(int spoolFd, const char *name, std::string &problem) {
-    if (mkdirat(spoolFd, name, 0700) != 0 && errno != EEXIST) {
+// The status folder may be entered by everyone but listed by no one: each
+// desktop opens the records of its own jobs by name.
+FileDescriptor OpenFolder(int spoolFd, const char *name, std::string &problem, mode_t mode = 0700) {
+    const bool made = mkdirat(spoolFd, name, mode) == 0;
+    if (!made && errno != EEXIST) {
         problem = std::string("Ordner ") + name + " lässt sich nicht anlegen: " + std::strerror(errno);
         return FileDescriptor();
     }
@@ -25,6 +29,9 @@ FileDescriptor OpenFolder(int spoolFd, const char *name, std::string &problem) {
     problem = ForeignFolderProblem(fd.get(), name);
     if (!problem.empty())
         return FileDescriptor();
+    // The service's umask would take entering from the others.
+    if (made)
+        fchmod(fd.get(), mode);
     return fd;
 }
 
@@ -69,6 +76,9 @@ std::optional<SpoolFolders> OpenSpoolFolders(const std::string &spoolPath, std::
         return std::nullopt;
     folders.failed = OpenFolder(folders.spool.get(), FailedFolder, problem);
     if (!folders.failed)
+        return std::nullopt;
+    folders.status = OpenFolder(folders.spool.get(), StatusFolder, problem, 0711);
+    if (!folders.status)
         return std::nullopt;
     return folders;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The spool directory and the three folders the gateway keeps in it:
+// The spool directory and the four folders the gateway keeps in it:
 // "in-arbeit" (jobs taken by a gateway and not yet finished, or waiting for
-// SMSD to take them), "erledigt" (jobs handed to SMSD) and "fehler" (jobs that
-// cannot be sent). Every step works on directory descriptors and never follows
+// SMSD to take them), "erledigt" (jobs handed to SMSD), "fehler" (jobs that
+// cannot be sent) and "status" (each job's fate, for its writer to read, and
+// the gateway's heartbeat). Every step works on directory descriptors and never follows
 // a symbolic link, so a name swapped in the spool cannot send the gateway
 // elsewhere.
 
@@ -22,6 +23,7 @@ struct SpoolFolders {
     FileDescriptor work;
     FileDescriptor done;
     FileDescriptor failed;
+    FileDescriptor status;
 };
 
 // A name the desktop program gives its jobs: 4 to 8 digits and ".SMS".

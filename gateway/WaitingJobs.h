@@ -24,6 +24,7 @@ public:
     std::vector<std::string> DueAt(std::time_t moment) const;
     // When the next job falls due; `never` when none waits.
     std::time_t NextDue(std::time_t never) const;
+    std::size_t Count() const { return byName_.size(); }
 
 private:
     struct Known {

@@ -5,6 +5,7 @@
 #include "platform/files/RemoveBeside.h"
 #include "platform/files/ScratchNames.h"
 #include "platform/files/StaleFiles.h"
+#include "platform/files/WriteAll.h"
 
 #include <cerrno>
 #include <cstring>
@@ -90,21 +91,6 @@ void SyncDirectoryOf(const std::string &path) {
         return;
     ::fsync(fd);
     ::close(fd);
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 // An existing regular file that this user may read and write. A file without any

@@ -93,7 +93,7 @@ TEST_F(GatewayFixture, FilesThatAreNotJobsAreLeftAloneAndNeverBlockTheGateway) {
     const GatewayExit run = Once();
     ASSERT_EQ(run.code, 0) << run.log;
     auto after = TestDir::Entries(spool_);
-    for (const char *folder : {"erledigt", "fehler", "in-arbeit"})
+    for (const char *folder : {"erledigt", "fehler", "in-arbeit", "status"})
         after.erase(std::remove(after.begin(), after.end(), folder), after.end());
     EXPECT_EQ(after, before);
     EXPECT_TRUE(Folder("erledigt").empty());

@@ -101,7 +101,7 @@ TEST_F(GatewayFixture, ARefusedJobIsTriedAgainAfterItsPauseWithoutWaitingForARes
     WriteDesktopJob("Gleich noch einmal", RefusedNumber);
     // The gateway's folders are there already: making them would be a change
     // in the spool that wakes it anyway.
-    for (const char *folder : {"in-arbeit", "erledigt", "fehler"})
+    for (const char *folder : {"in-arbeit", "erledigt", "fehler", "status"})
         ASSERT_EQ(mkdir((spool_ + "/" + folder).c_str(), 0700), 0);
     const std::string log = dir_.Path() + "/gateway.log";
     GatewayProcess gateway(Args({"--rescan", "3600"}), log);

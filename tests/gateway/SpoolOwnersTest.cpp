@@ -184,7 +184,7 @@ TEST_F(SpoolOwners, TheGatewayReadsEveryJobWhateverTheUmaskAndNoDesktopUserReads
         EXPECT_EQ(OpenAs(me, UserLog(me.uid), O_WRONLY), EACCES) << "a user may change the gateway's lines";
         EXPECT_EQ(ListAs(me, spool_ + "/log"), EACCES);
         EXPECT_EQ(ListAs(me, spool_ + "/log/" + std::to_string(other.uid)), EACCES);
-        for (const char *folder : {"erledigt", "fehler", "in-arbeit"})
+        for (const char *folder : {"erledigt", "fehler", "in-arbeit", "status"})
             EXPECT_EQ(ListAs(me, spool_ + "/" + folder), EACCES) << folder;
     }
 }
@@ -193,7 +193,7 @@ TEST_F(SpoolOwners, AFolderASpoolUserMadeBeforeTheGatewayIsRefusedLoudlyAndTheIn
     // Anna makes the folder before the gateway's first start, as any member of
     // "quirlpost" could on a spool that an older package set up.
     const Identity anna = Desktop(AnnaUid, 0), bernd = Desktop(BerndUid, 022);
-    for (const std::string folder : {"in-arbeit", "erledigt", "fehler"}) {
+    for (const std::string folder : {"in-arbeit", "erledigt", "fehler", "status"}) {
         SCOPED_TRACE(folder);
         std::filesystem::remove_all(spool_);
         Install(false);
@@ -215,7 +215,9 @@ TEST_F(SpoolOwners, AFolderASpoolUserMadeBeforeTheGatewayIsRefusedLoudlyAndTheIn
         struct stat made {};
         ASSERT_EQ(stat((spool_ + "/" + folder).c_str(), &made), 0);
         EXPECT_EQ(made.st_uid, GatewayUid);
-        EXPECT_EQ(made.st_mode & 07777, 0700u);
+        // The status folder may be entered by everyone, as each desktop
+        // opens its own jobs' records by name; the others by no one.
+        EXPECT_EQ(made.st_mode & 07777, folder == "status" ? 0711u : 0700u);
         const GatewayExit run = OnceAsService();
         EXPECT_EQ(run.code, 0) << run.log;
         EXPECT_FALSE(TestDir::Exists(job));

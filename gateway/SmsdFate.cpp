@@ -1,0 +1,114 @@
+#include "gateway/SmsdFate.h"
+
+#include "gateway/SmsdMessageFile.h"
+#include "platform/files/FileDescriptor.h"
+#include "platform/files/TextFile.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace {
+
+// How much of the end of SMSD's log is read for a reason: many hours of a
+// busy SMSD at its default level.
+constexpr off_t LogTailBytes = 1 << 20;
+
+std::optional<struct stat> RegularFile(const std::string &path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return info;
+}
+
+// What SMSD's log says last of why sending `id` failed. SMSD sends one
+// message at a time and starts each try with "New message to send: <id>", so
+// the lines between that and the next such line are that try's.
+std::string ReasonFromLog(const std::string &logFile, const std::string &id) {
+    if (logFile.empty())
+        return std::string();
+    const FileDescriptor file(open(logFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (!file || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::string();
+    if (info.st_size > LogTailBytes)
+        lseek(file.get(), info.st_size - LogTailBytes, SEEK_SET);
+    const auto bytes = ReadOpenFile(file.get(), static_cast<std::size_t>(LogTailBytes));
+    if (!bytes)
+        return std::string();
+    const std::string_view log(bytes->data(), std::min(bytes->size, static_cast<std::size_t>(LogTailBytes)));
+    constexpr std::string_view NewMessage = "New message to send: ";
+    std::string_view current;
+    std::string reason;
+    for (std::size_t start = 0; start < log.size();) {
+        std::size_t end = log.find('\n', start);
+        if (end == std::string_view::npos)
+            end = log.size();
+        std::string_view line = log.substr(start, end - start);
+        start = end + 1;
+        // "<date> <time> gammu-smsd[<pid>]: <what>"
+        const std::size_t said = line.find("]: ");
+        if (said == std::string_view::npos)
+            continue;
+        line = line.substr(said + 3);
+        if (line.substr(0, NewMessage.size()) == NewMessage) {
+            current = line.substr(NewMessage.size());
+        } else if (current == id && line.find("Error") != std::string_view::npos) {
+            reason = std::string(line);
+        } else if (line.find(id) != std::string_view::npos && line.find("Error in outbox") != std::string_view::npos) {
+            reason = "Fehler in der Warteschlange";
+        }
+    }
+    return reason;
+}
+
+
+// Sent or failed as the folders show it now; nothing while it is in neither.
+std::optional<SmsdFate> Finished(const SmsdSetup &setup, const std::string &id) {
+    SmsdFate fate;
+    if (const auto sent = RegularFile(setup.sent + "/" + id)) {
+        fate.state = SmsdFate::State::Sent;
+        // The move into the folder is the moment of sending.
+        fate.when = sent->st_ctime;
+        if (const auto message = ReadSmsdMessageFile(setup.sent + "/" + id))
+            fate.references = message->references;
+        return fate;
+    }
+    if (const auto failed = RegularFile(setup.error + "/" + id)) {
+        fate.state = SmsdFate::State::Failed;
+        fate.when = failed->st_ctime;
+        fate.reason = ReasonFromLog(setup.logFile, id);
+        return fate;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string WhyFatesUnknown(const SmsdSetup &setup) {
+    if (!setup.files)
+        return "SMSD läuft nicht mit dem Dienst \"files\"";
+    if (setup.sent.empty())
+        return "SMSD behält gesendete Nachrichten nicht (sentsmspath)";
+    if (setup.error.empty() || setup.error == setup.sent)
+        return "SMSD legt aufgegebene Nachrichten nicht in einen eigenen Ordner (errorsmspath)";
+    return std::string();
+}
+
+SmsdFate FateOf(const SmsdSetup &setup, const std::string &id) {
+    SmsdFate fate;
+    if (!WhyFatesUnknown(setup).empty() || id.empty() || id.find('/') != std::string::npos)
+        return fate;
+    if (auto finished = Finished(setup, id))
+        return *finished;
+    if (RegularFile(setup.outbox + "/" + id)) {
+        fate.state = SmsdFate::State::Queued;
+        return fate;
+    }
+    // SMSD may have moved it out of the queue after the first look.
+    if (auto finished = Finished(setup, id))
+        return *finished;
+    fate.state = SmsdFate::State::Gone;
+    return fate;
+}
