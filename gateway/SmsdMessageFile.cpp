@@ -68,6 +68,29 @@ std::string_view ValueOf(std::string_view line) {
     return eq == std::string_view::npos ? std::string_view() : line.substr(eq + 3);
 }
 
+// The references SMSD noted in the first copy: Gammu 1.42 writes each part's
+// reference there, in place of the first "MessageReference" line, and appends
+// the rest of the file again behind it; later versions write one copy only.
+std::vector<int> FirstCopyReferences(std::string_view content) {
+    std::vector<int> references;
+    bool inCopy = false;
+    for (std::size_t start = 0; start < content.size();) {
+        if (content.substr(start, CopyHeader.size()) == CopyHeader && BeginsCopy(content.substr(start))) {
+            if (inCopy)
+                break;
+            inCopy = true;
+        }
+        std::size_t end = content.find('\n', start);
+        if (end == std::string_view::npos)
+            end = content.size();
+        const std::string_view line = content.substr(start, end - start);
+        start = end + 1;
+        if (line.substr(0, 19) == "MessageReference = ")
+            references.push_back(std::atoi(std::string(ValueOf(line)).c_str()));
+    }
+    return references;
+}
+
 } // namespace
 
 std::optional<SmsdFileMessage> ReadSmsdMessageFile(const std::string &path) {
@@ -111,7 +134,6 @@ std::optional<SmsdFileMessage> ReadSmsdMessageFile(const std::string &path) {
             continue;
         } else if (line.substr(0, 19) == "MessageReference = ") {
             ++closed;
-            message.references.push_back(std::atoi(std::string(ValueOf(line)).c_str()));
         } else if (line.substr(0, 9) == "Number = ") {
             std::string_view number = ValueOf(line);
             if (number.size() >= 2 && number.front() == '"' && number.back() == '"')
@@ -128,6 +150,7 @@ std::optional<SmsdFileMessage> ReadSmsdMessageFile(const std::string &path) {
     if (!textOk)
         message.text.clear();
     message.complete = message.parts > 0 && closed == message.parts && textOk;
+    message.references = FirstCopyReferences(content);
     return message;
 }
 

@@ -16,8 +16,8 @@ struct SmsdFileMessage {
     // Every part ends with the key SMSD writes last ("MessageReference"): the
     // file was written to its end, not cut by a full disk or a kill.
     bool complete = false;
-    // The message reference the network gave each part, as SMSD noted it once
-    // sent (0 before).
+    // The message references the network gave, as SMSD noted them once it
+    // sent the message (0 before).
     std::vector<int> references;
 };
 
