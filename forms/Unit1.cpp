@@ -22,14 +22,19 @@
 #include "store/JobFields.h"
 #include "store/JobWriter.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStringList>
+#include <QTimer>
+
+#include <chrono>
 #include "resources/TriangleGlyph.xpm"
 
 namespace {
@@ -37,6 +42,12 @@ namespace {
 constexpr int ClientWidth = 625;
 constexpr int ClientHeight = 154;
 constexpr int MaxClientHeight = 188; // the frame may grow to 243 pixels
+// How often the status records of open jobs are read: a sent message is told
+// within seconds, and a network share is asked little.
+constexpr int FateLookMs = 5000;
+// How long the gateway's heartbeat may stand still, while a job is open,
+// before the user is told; said again every as many minutes.
+constexpr int SilentMinutes = 10;
 
 } // namespace
 
@@ -105,6 +116,9 @@ void TForm1::BuildControls() {
     SetDesignFont(Label2, Face::WarpSansBold, 9);
     Place(Label2, 128, 0, 369, 20);
 
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+
     FitCaptions(this);
     setTabOrder(Edit1, ListBox1);
     setTabOrder(ListBox1, ListBox2);
@@ -149,6 +163,7 @@ void TForm1::ConnectSignals() {
     SetStatusLine(this, [this](const QString &text) { SetStatus(text); });
     PressButtonsWithEnter(this);
     connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1OnChange);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1OnTimer);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3OnClick);
     connect(ListBox1, &QAbstractItemView::doubleClicked, this, &TForm1::ListBox1OnDblClick);
     connect(ListBox1, &AddressList::ReturnPressed, this, &TForm1::BitBtn3OnClick);
@@ -284,6 +299,9 @@ void TForm1::ClearInputs() {
 }
 
 void TForm1::ShowJobWritten() {
+    sentJobs_.Add(SettingsRecord.SpoolPath, JobFileName, ListBox2->Count() > 0 ? ListBox2->Line(0) : Recipient);
+    if (!Timer1->isActive())
+        Timer1->start(FateLookMs);
     ClearInputs();
     SetStatus(ToWidgetText("Sendeauftrag erstellt. (" + JobFileName + ")"));
     // Ready for the next message, whichever window the job was sent from.
@@ -313,7 +331,63 @@ void TForm1::MenuItem10OnClick() { EndProgram(); }
 
 void TForm1::BitBtn2OnClick() { EndProgram(); }
 
-void TForm1::SetStatus(const QString &text) { Label2->Show(text); }
+void TForm1::SetStatus(const QString &text) {
+    failureUnseen_ = false;
+    Label2->Show(text);
+}
+
+void TForm1::Timer1OnTimer() {
+    for (const FateNotice &notice : sentJobs_.Look())
+        ShowFate(notice);
+    if (const auto silent = sentJobs_.GatewaySilentFor()) {
+        const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(*silent).count();
+        const QString text = QString::fromUtf8("Gateway antwortet nicht seit %1 Min.")
+                                 .arg(minutes / SilentMinutes * SilentMinutes);
+        if (minutes >= SilentMinutes && !failureUnseen_ && Label2->text() != text)
+            Label2->Show(text);
+    }
+    if (!sentJobs_.Open())
+        Timer1->stop();
+}
+
+void TForm1::ShowFate(const FateNotice &notice) {
+    const QString who = ToWidgetText(notice.who);
+    const QString at = QDateTime::fromSecsSinceEpoch(notice.when).toString(QStringLiteral("HH:mm"));
+    const QString reason = ToWidgetText(notice.reason);
+    QString text;
+    bool failure = false;
+    switch (notice.state) {
+    case JobState::HandedOver:
+        return;
+    case JobState::Sent:
+        text = QString::fromUtf8("SMS an %1 gesendet (%2)").arg(who, at);
+        break;
+    case JobState::Delivered:
+        text = QString::fromUtf8("SMS an %1 zugestellt (%2)").arg(who, at);
+        break;
+    case JobState::Unknown:
+        text = QString::fromUtf8("SMS an %1: Zustellung unbekannt").arg(who);
+        break;
+    case JobState::Failed:
+        text = QString::fromUtf8("SMS an %1 nicht gesendet: %2").arg(who, reason);
+        failure = true;
+        break;
+    case JobState::NotDelivered:
+        text = QString::fromUtf8("SMS an %1 nicht zugestellt: %2").arg(who, reason);
+        failure = true;
+        break;
+    }
+    // Good news never covers a failure the user has not acted upon yet.
+    if (failureUnseen_ && !failure)
+        return;
+    Label2->Show(text);
+    if (failure) {
+        failureUnseen_ = true;
+        // The window manager marks the window for attention, where the user
+        // is busy elsewhere.
+        QApplication::alert(this);
+    }
+}
 
 QString TForm1::Status() const { return Label2->text(); }
 

@@ -6,6 +6,7 @@
 
 #include "platform/files/FileError.h"
 #include "platform/files/LinesAhead.h"
+#include "store/SentJobs.h"
 
 #include <QMainWindow>
 
@@ -17,6 +18,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTimer;
 class StatusLine;
 class TextField;
 
@@ -37,6 +39,7 @@ public:
     QPushButton *BitBtn1;  // "Senden"
     QPushButton *BitBtn2;  // "Exit": ends the program at once
     StatusLine *Label2;    // the status line, spoken by screen readers as it changes
+    QTimer *Timer1;        // while a job sent in this run has no known fate: reads its status record
 
     QMenu *MenuItem1;      // "Main"
     QAction *MenuItem2;    // "Adressbuch": opens the address book
@@ -50,7 +53,8 @@ public:
     QAction *MenuItem8;    // "Über...": opens the About window
 
     // After a job was written: the inputs are emptied and the status line names
-    // the job file.
+    // the job file; from now on its fate is followed, and told in the status
+    // line when the gateway records it ("gesendet", "nicht gesendet: …").
     void ShowJobWritten();
     // After WriteJob failed: the status line, and the title of `window` where the
     // user acted, name the cause; the inputs stay.
@@ -60,7 +64,9 @@ public:
     // refused, in the status line and the title of `window`, and the inputs
     // stay.
     bool RefuseOverlongJob(QWidget *window);
-    // The status line: the outcome of the last action.
+    // The status line: the outcome of the last action. A failure of a sent
+    // message that the status line told stays there until the user's next
+    // action puts something else there; later good news does not cover it.
     void SetStatus(const QString &text);
     QString Status() const;
     // Keeps an open send-time dialog showing what its "Go!" would send.
@@ -88,10 +94,14 @@ private:
     void MenuItem8OnClick();
     void MenuItem10OnClick();
     void BitBtn2OnClick();
+    void Timer1OnTimer();
 
     void ChooseRecipient();
     void Send();
     void ClearInputs();
+    void ShowFate(const FateNotice &notice);
 
     qint16 MessageLength = 0;
+    SentJobs sentJobs_;
+    bool failureUnseen_ = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/files/Random.h"
 #include "platform/files/TextFile.h"
 #include "store/FileHelpers.h"
+#include "store/SentJobs.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ FileError WriteJob() {
 
     for (int attempt = 0; attempt < NameTries; ++attempt) {
         const ShortString name = DrawJobName();
+        // An earlier job of that name has left its fate behind.
+        if (HasStatusRecord(SettingsRecord.SpoolPath, name))
+            continue;
         const FileError published = job.PublishNew(HostPath(SettingsRecord.SpoolPath + name));
         // Another desktop drew the same name, perhaps from the same seed of
         // the same hundredth of a second: from now on this one draws from a

@@ -5,7 +5,8 @@
 #include "platform/files/FileError.h"
 
 // Writes the job for MessageText, Recipient, ScheduleTime and the settings under
-// a new random name that no other file in the spool directory has; the first
+// a new random name that no other file in the spool directory has, and no
+// status record of an earlier job either (see SentJobs.h); the first
 // name is the generator's next draw, and after a name turns out taken the
 // generator is seeded anew from the system's random source. An empty
 // SpoolPath is refused (NoSpoolPath) and stays empty; otherwise it gets its

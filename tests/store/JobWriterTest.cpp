@@ -231,3 +231,17 @@ TEST_F(JobWriterTest, ASpoolPathWithUmlautsFindsItsUtf8DirectoryAndKeepsItsStore
     EXPECT_EQ(WriteJob(), FileError::NoDirectory);
     EXPECT_EQ(LastFileFailure().path, "fehlt\xC3\xB6/");
 }
+
+TEST_F(JobWriterTest, ANameWhoseEarlierJobLeftAStatusRecordIsNotGivenAgain) {
+    // The first name drawn after seed 0 had a job before, whose fate the
+    // gateway keeps in "status": a new job of that name would be told the
+    // old one's fate.
+    fs::create_directory("spool/status");
+    const std::string record = "AUFTRAG    = 00313.SMS\r\nZUSTAND    = fehlgeschlagen\r\nZEIT       = 1\r\n";
+    TestDir::Write("spool/status/00313.SMS", record);
+    ASSERT_EQ(WriteJob(), FileError::None);
+    EXPECT_NE(JobFileName, ShortString("00313.SMS"));
+    EXPECT_TRUE(TestDir::Exists("spool/" + JobFileName.bytes()));
+    EXPECT_FALSE(TestDir::Exists("spool/00313.SMS"));
+    EXPECT_EQ(TestDir::Read("spool/status/00313.SMS"), record);
+}
