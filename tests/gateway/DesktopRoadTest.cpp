@@ -6,9 +6,12 @@
 #include "GatewayFixture.h"
 
 #include "support/DesktopSession.h"
+#include "support/TimeZone.h"
 
 #include <chrono>
 #include <filesystem>
+#include <iostream>
+#include <sys/stat.h>
 #include <string>
 #include <thread>
 
@@ -45,4 +48,41 @@ TEST_F(GatewayFixture, AMessageTypedIntoTheRealProgramReachesTheDummyPhone) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].number, "01712345678");
     EXPECT_EQ(sent[0].text, Utf16("Hallo aus Köln -- Grüße"));
+}
+
+TEST_F(GatewayFixture, TheProgramThatSentAMessageSaysInItsStatusLineWhenTheModemSentIt) {
+    for (const char *tool : {"Xvfb", "xdotool", "dbus-daemon"})
+        if (!OnPath(tool))
+            GTEST_SKIP() << "needs Xvfb, xdotool and dbus-daemon (bash scripts/setup)";
+    const std::string desktop = dir_.Path() + "/desktop";
+    std::filesystem::create_directory(desktop);
+    TestDir::Write(desktop + "/config", "0815 4711\r\n" + spool_ + "\r\n\r\n\r\nJ\r\n");
+    TestDir::Write(desktop + "/adressbuch", "01712345678 Anna Ma\xe1\r\n");
+
+    const SessionBus bus(desktop);
+    ASSERT_TRUE(bus.Running());
+    const XServer server(desktop);
+    ASSERT_TRUE(server.Running());
+    ASSERT_TRUE(smsd_->Start());
+    const std::string log = dir_.Path() + "/gateway.log";
+    GatewayProcess gateway(Args(), log);
+
+    const Child program(desktop, {QUIRLPOST_EXE});
+    ASSERT_TRUE(Xdotool("search --sync --onlyvisible --name '^Quirlpost$' windowfocus --sync >/dev/null"));
+    ASSERT_TRUE(Xdotool("type --delay 30 'Bin gleich da'"));
+    ASSERT_TRUE(Xdotool("key --delay 200 Tab Return alt+s"));
+
+    // What a screen reader hears once the gateway has seen SMSD send it.
+    const std::string status = StatusLine(60, "SMS an ");
+    const auto seenAt = std::chrono::system_clock::now();
+    const auto sent = GammuSmsd::Messages(smsd_->Sent());
+    ASSERT_EQ(sent.size(), 1u) << TestDir::Read(log);
+    struct stat moved {};
+    ASSERT_EQ(stat((smsd_->Sent() + "/" + sent[0].file).c_str(), &moved), 0);
+    EXPECT_EQ(status, "SMS an Anna Maß gesendet (" + ClockText(moved.st_ctime) + ")") << TestDir::Read(log);
+    std::cout << "From SMSD's move into its sent folder to the status line: "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(
+                     seenAt - std::chrono::system_clock::from_time_t(moved.st_ctime))
+                     .count()
+              << " ms (to within a second)\n";
 }

@@ -102,8 +102,14 @@ bool WindowManagerRunning(int seconds) {
 
 bool Xdotool(const std::string &args) { return std::system(("xdotool " + args).c_str()) == 0; }
 
-std::string StatusLine(int seconds) {
-    const std::string command = "/usr/bin/python3 '" STATUS_LINE_SCRIPT "' " + std::to_string(seconds);
+std::string StatusLine(int seconds, const std::string &prefix) {
+    // The prefix goes to the script as an argument of its own, quoted for the shell.
+    std::string quoted = "'";
+    for (const char c : prefix)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    quoted += "'";
+    const std::string command =
+        "/usr/bin/python3 '" STATUS_LINE_SCRIPT "' " + std::to_string(seconds) + " " + quoted;
     FILE *reader = ::popen(command.c_str(), "r");
     if (!reader)
         return "";

@@ -61,5 +61,6 @@ bool WindowManagerRunning(int seconds);
 bool Xdotool(const std::string &args);
 
 // The status line of the running Quirlpost as the accessibility bus reports
-// it, once it is not empty, or "" when it stays empty for `seconds`.
-std::string StatusLine(int seconds);
+// it, once it is not empty (once it begins with `prefix`, where one is given),
+// or "" when no such text comes within `seconds`.
+std::string StatusLine(int seconds, const std::string &prefix = "");

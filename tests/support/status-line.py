@@ -1,6 +1,7 @@
 """Prints the status line of the running Quirlpost (its notification on the
-accessibility bus) once it is not empty: status-line.py SECONDS. Prints
-nothing when it stays empty that long."""
+accessibility bus) once it is not empty, or once it begins with PREFIX where
+one is given: status-line.py SECONDS [PREFIX]. Prints nothing when no such
+text comes within that time."""
 import sys
 import time
 
@@ -17,13 +18,14 @@ def notifications(accessible):
 
 
 deadline = time.monotonic() + float(sys.argv[1])
+prefix = sys.argv[2] if len(sys.argv) > 2 else ""
 last_error = None
 while time.monotonic() < deadline:
     try:
         for application in pyatspi.Registry.getDesktop(0):
             if application is not None and application.name == "quirlpost":
                 for status in notifications(application):
-                    if status.name:
+                    if status.name and status.name.startswith(prefix):
                         print(status.name)
                         sys.exit(0)
     except Exception as error:  # the program may still be joining the bus
