@@ -54,6 +54,9 @@ constexpr std::time_t CleanUpSeconds = 3600;
 // How often SMSD's folders are looked at while a message SMSD holds has no
 // known fate yet.
 constexpr std::time_t FateSeconds = 1;
+// How often the heartbeat is rewritten at most while nothing but the time of
+// the look changes: far within the silence a desktop reports.
+constexpr std::time_t HeartbeatSeconds = 30;
 constexpr std::time_t Never = INT64_MAX;
 
 // Every name in the spool that is made or changed: a look between two full
@@ -172,6 +175,8 @@ private:
     // Whether SMSD took the last message given to it, for the heartbeat.
     std::string smsdTook_ = "unbekannt";
     std::string heartbeatProblem_; // said once for each new reason
+    std::string heartbeatBytes_;   // the last heartbeat written, its moment left out
+    std::time_t heartbeatWritten_ = 0;
 };
 
 void Gateway::TellOnce(const std::string &key, const struct stat &seen, const std::string &line) {
@@ -458,12 +463,20 @@ void Gateway::FollowFates(const SpoolFolders &folders) {
     fatesResumed_ = true;
     fates_.Look(folders.status.get(), ReadSmsdSetup(options_.smsdrc), settings_.logDir);
     Heartbeat heartbeat;
-    heartbeat.lastLook = now_;
     heartbeat.waiting = static_cast<long>(waiting_.Count() + retries_.size());
     heartbeat.nextDue = waiting_.NextDue(Never);
     for (const auto &[stem, retry] : retries_)
         heartbeat.nextDue = std::min(heartbeat.nextDue, retry.next);
     heartbeat.smsd = smsdTook_;
+    // A gateway that looks every second while it follows a message writes
+    // the heartbeat only as often as a desktop needs it, or when more than
+    // the moment changed.
+    heartbeat.lastLook = 0;
+    if (heartbeatBytes_ == HeartbeatBytes(heartbeat) && now_ < heartbeatWritten_ + HeartbeatSeconds)
+        return;
+    heartbeatBytes_ = HeartbeatBytes(heartbeat);
+    heartbeatWritten_ = now_;
+    heartbeat.lastLook = now_;
     const std::string refused = WriteHeartbeat(folders.status.get(), heartbeat);
     if (refused != heartbeatProblem_ && !refused.empty())
         LogEvent(std::string("Lebenszeichen ") + StatusFolder + "/" + HeartbeatName + " nicht zu schreiben: " +
