@@ -12,7 +12,10 @@ as an unsolicited "+CDS: <length>" (the route AT+CNMI=? offers, so Gammu's
 AT driver hands it straight to SMSD's incoming message callback).
 
 Everything read and written is logged to --log, one line each, for looking
-at what Gammu asked and what it was told.
+at what Gammu asked and what it was told; lines beginning with "-- " say what
+the modem made of it ("-- message to <number>: reference <n> ...", "...:
+refused with <code> ...", "-- status report for reference <n> to <number>:
+status 0x.., submitted <time>, discharged <time>"), for tests to read.
 """
 
 import argparse
@@ -207,10 +210,11 @@ class Modem:
         except (ValueError, IndexError):
             self.log("-- unreadable PDU")
             return self.answer("+CMS ERROR: 304")  # invalid PDU mode parameter
-        self.log("-- message to %s (first octet 0x%02X)" % (number, first))
         if number == self.args.fail_number:
+            self.log("-- message to %s: refused with %d (first octet 0x%02X)" % (number, self.args.fail_code, first))
             return self.answer("+CMS ERROR: %d" % self.args.fail_code)
         reference = self.next_reference()
+        self.log("-- message to %s: reference %d (first octet 0x%02X)" % (number, reference, first))
         self.answer("+CMGS: %d" % reference, "OK")
         if self.args.report_after is not None:
             submitted = datetime.datetime.now().astimezone().replace(microsecond=0)
@@ -227,7 +231,9 @@ class Modem:
             discharged = datetime.datetime.now().astimezone().replace(microsecond=0)
             status = 0x00 if self.args.report_status == "delivered" else 0x41  # incompatible destination
             pdu, length = status_report(reference, number, submitted, discharged, status)
-            self.log("-- status report for reference %d to %s, status 0x%02X" % (reference, number, status))
+            self.log("-- status report for reference %d to %s: status 0x%02X, submitted %s, discharged %s"
+                     % (reference, number, status, submitted.strftime("%Y%m%dT%H%M%S"),
+                        discharged.strftime("%Y%m%dT%H%M%S")))
             self.write(b"\r\n+CDS: %d\r\n%s\r\n" % (length, pdu.encode()))
 
     def received(self, data):
