@@ -1,9 +1,12 @@
 #include "GammuSmsd.h"
 
+#include "FakeModem.h"
+#include "support/TestDir.h"
 #include "support/WaitUntil.h"
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -88,6 +91,23 @@ GammuSmsd::GammuSmsd(const std::string &dir, Keeping keeping) : dir_(dir), confi
            << "sendtimeout = 10\nloopsleep = 1\nPIN = 1234\n";
 }
 
+GammuSmsd::GammuSmsd(const std::string &dir, const FakeModem &modem) : dir_(dir), config_(dir + "/smsdrc") {
+    for (const char *folder : {"", "/inbox", "/outbox", "/sent", "/error"})
+        fs::create_directories(dir + folder);
+    // Debug level 1 adds the notices, among them "SMS sent on device" with
+    // the modem's status code and reference. Battery, signal and network are
+    // not asked before each send, and the modem is asked for new messages
+    // every second.
+    std::ofstream config(config_);
+    config << "[gammu]\nmodel = at\nconnection = at\ndevice = " << modem.Link() << "\n\n"
+           << "[smsd]\nservice = files\ninboxpath = " << dir << "/inbox/\ninboxformat = detail\n"
+           << "outboxpath = " << dir << "/outbox/\nsentsmspath = " << dir << "/sent/\n"
+           << "errorsmspath = " << dir << "/error/\ndeliveryreport = sms\n"
+           << "logfile = " << dir << "/smsd.log\ndebuglevel = 1\ncommtimeout = 1\nsendtimeout = 10\n"
+           << "receivefrequency = 1\nloopsleep = 1\ncheckbattery = 0\nchecksignal = 0\nchecknetwork = 0\n"
+           << "PIN = 1234\n";
+}
+
 GammuSmsd::~GammuSmsd() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
@@ -106,12 +126,33 @@ bool GammuSmsd::Start() {
         _exit(127);
     }
     // Up when its log says the phone is connected.
-    return WaitUntil(10, [this] {
-        std::ifstream log(Log());
-        std::stringstream text;
-        text << log.rdbuf();
-        return text.str().find("Starting phone communication") != std::string::npos;
-    });
+    return WaitUntil(10, [this] { return LogText().find("Starting phone communication") != std::string::npos; });
+}
+
+std::string GammuSmsd::LogText() const {
+    std::ifstream log(Log());
+    std::stringstream text;
+    text << log.rdbuf();
+    return text.str();
+}
+
+std::string GammuSmsd::Inject(const std::string &number, const std::string &text) const {
+    const auto before = TestDir::Entries(Outbox());
+    const pid_t child = fork();
+    if (child == 0) {
+        // What it says of SMSD's configuration is of no interest here.
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        execl("/usr/bin/gammu-smsd-inject", "gammu-smsd-inject", "-c", config_.c_str(), "TEXT", number.c_str(),
+              "-text", text.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    waitpid(child, nullptr, 0);
+    for (const std::string &name : TestDir::Entries(Outbox()))
+        if (std::find(before.begin(), before.end(), name) == before.end())
+            return name;
+    return std::string();
 }
 
 bool GammuSmsd::WaitForSent(std::size_t count, int seconds) const {

@@ -1,8 +1,10 @@
 #pragma once
 // A Gammu SMSD of the test's own, in a directory of its own: the files service
 // with the dummy phone, so every message that reaches the queue is "sent" by
-// the dummy phone within about a second. The messages in its outbox (the
-// queue) and in its sent folder are read back as number, text, coding and parts.
+// the dummy phone within about a second; or with a FakeModem through Gammu's
+// AT driver, which acknowledges, refuses and reports messages as a modem does.
+// The messages in its outbox (the queue) and in its sent folder are read back
+// as number, text, coding and parts.
 
 #include <string>
 #include <sys/types.h>
@@ -16,6 +18,8 @@ struct SmsdMessage {
     int parts = 0;
 };
 
+class FakeModem;
+
 class GammuSmsd {
 public:
     // Whether SMSD moves what it sent and gave up into folders of their own,
@@ -23,6 +27,9 @@ public:
     enum Keeping { KeepsSentMessages, KeepsNoSentMessages };
     // Makes `dir` with the SMSD configuration "smsdrc" and its folders.
     explicit GammuSmsd(const std::string &dir, Keeping keeping = KeepsSentMessages);
+    // The same on `modem`: status reports are kept as messages in the inbox
+    // (in Gammu's smsbackup format), and the log names each send's status code.
+    GammuSmsd(const std::string &dir, const FakeModem &modem);
     ~GammuSmsd();
     GammuSmsd(const GammuSmsd &) = delete;
     GammuSmsd &operator=(const GammuSmsd &) = delete;
@@ -32,12 +39,19 @@ public:
     const std::string &Config() const { return config_; }
     std::string Outbox() const { return dir_ + "/outbox"; }
     std::string Sent() const { return dir_ + "/sent"; }
+    std::string Error() const { return dir_ + "/error"; }
+    std::string Inbox() const { return dir_ + "/inbox"; }
     std::string Log() const { return dir_ + "/smsd.log"; }
 
     // Starts gammu-smsd; false when it did not come up.
     bool Start();
     // Waits up to `seconds` until `count` messages are in the sent folder.
     bool WaitForSent(std::size_t count, int seconds) const;
+    // Queues a message with gammu-smsd-inject: the queue file's name, or ""
+    // when it made none.
+    std::string Inject(const std::string &number, const std::string &text) const;
+    // The whole log so far.
+    std::string LogText() const;
 
     static std::vector<SmsdMessage> Messages(const std::string &folder);
 
