@@ -74,6 +74,24 @@ void JobFates::Look(int statusDir, const SmsdSetup &setup, const std::string &lo
             status.reason = Utf8ToCp850(fate.reason.empty() ? "SMSD hat die Nachricht aufgegeben" : fate.reason);
             Change(statusDir, status, logDir, "fehlgeschlagen: " + Cp850ToLogText(status.reason));
             break;
+        case SmsdFate::State::Refused: {
+            const std::string problem = GiveUp(setup, status.smsdId);
+            if (!problem.empty()) {
+                if (stuck_[status.job] != problem)
+                    LogEvent(status.job + ": SMSD sendet die Nachricht " + status.smsdId + " nicht (" + fate.reason +
+                             "), sie ist aber nicht aus seiner Warteschlange zu nehmen: " + problem);
+                stuck_[status.job] = problem;
+                break;
+            }
+            stuck_.erase(status.job);
+            status.state = JobState::Failed;
+            status.when = std::time(nullptr);
+            status.reason = Utf8ToCp850(fate.reason);
+            Change(statusDir, status, logDir,
+                   "fehlgeschlagen: " + Cp850ToLogText(status.reason) + " (nach " + std::to_string(FailedTriesToGiveUp) +
+                       " Versuchen aus der Warteschlange von SMSD genommen)");
+            break;
+        }
         case SmsdFate::State::Gone:
             LogEvent(status.job + ": SMSD hält die Nachricht " + status.smsdId +
                      " nicht mehr, weder in der Warteschlange noch unter den gesendeten oder aufgegebenen; "

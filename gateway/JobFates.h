@@ -28,4 +28,7 @@ private:
 
     std::map<std::string, JobStatus> open_;
     std::string toldUnknown_; // why fates cannot be followed, as the log said it
+    // Refused messages that could not be taken out of SMSD's queue, with why,
+    // as the log said it.
+    std::map<std::string, std::string> stuck_;
 };

@@ -5,9 +5,13 @@
 #include "platform/files/TextFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,25 +26,34 @@ std::optional<struct stat> RegularFile(const std::string &path) {
     return info;
 }
 
-// What SMSD's log says last of why sending `id` failed. SMSD sends one
-// message at a time and starts each try with "New message to send: <id>", so
-// the lines between that and the next such line are that try's.
-std::string ReasonFromLog(const std::string &logFile, const std::string &id) {
+// What SMSD's log says of the tries to send `id`. SMSD sends one message at
+// a time and starts each try with "New message to send: <id>", so the lines
+// between that and the next such line are that try's.
+struct Tries {
+    int failed = 0;
+    bool lastFailed = false; // the last try has ended, and failed: none is under way
+    std::string reason; // the last failed try's error, and the phone's status code where it gave one
+};
+
+Tries TriesInLog(const std::string &logFile, const std::string &id) {
+    Tries tries;
     if (logFile.empty())
-        return std::string();
+        return tries;
     const FileDescriptor file(open(logFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info {};
     if (!file || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::string();
+        return tries;
     if (info.st_size > LogTailBytes)
         lseek(file.get(), info.st_size - LogTailBytes, SEEK_SET);
     const auto bytes = ReadOpenFile(file.get(), static_cast<std::size_t>(LogTailBytes));
     if (!bytes)
-        return std::string();
+        return tries;
     const std::string_view log(bytes->data(), std::min(bytes->size, static_cast<std::size_t>(LogTailBytes)));
     constexpr std::string_view NewMessage = "New message to send: ";
+    constexpr std::string_view Status = " status=";
     std::string_view current;
-    std::string reason;
+    bool failedThisTry = false;
+    std::string status;
     for (std::size_t start = 0; start < log.size();) {
         std::size_t end = log.find('\n', start);
         if (end == std::string_view::npos)
@@ -54,15 +67,25 @@ std::string ReasonFromLog(const std::string &logFile, const std::string &id) {
         line = line.substr(said + 3);
         if (line.substr(0, NewMessage.size()) == NewMessage) {
             current = line.substr(NewMessage.size());
-        } else if (current == id && line.find("Error") != std::string_view::npos) {
-            reason = std::string(line);
-        } else if (line.find(id) != std::string_view::npos && line.find("Error in outbox") != std::string_view::npos) {
-            reason = "Fehler in der Warteschlange";
+            failedThisTry = false;
+            status.clear();
+            if (current == id)
+                tries.lastFailed = false;
+        } else if (current != id) {
+            continue;
+        } else if (line.rfind("SMS sent on device", 0) == 0 && line.find(Status) != std::string_view::npos) {
+            const std::string_view code = line.substr(line.find(Status) + Status.size());
+            status = std::string(code.substr(0, code.find(',')));
+        } else if (line.find("Error") != std::string_view::npos) {
+            tries.reason = std::string(line) + (status.empty() || status == "0" ? "" : ", Sendestatus " + status);
+            if (!failedThisTry)
+                ++tries.failed;
+            failedThisTry = true;
+            tries.lastFailed = true;
         }
     }
-    return reason;
+    return tries;
 }
-
 
 // Sent or failed as the folders show it now; nothing while it is in neither.
 std::optional<SmsdFate> Finished(const SmsdSetup &setup, const std::string &id) {
@@ -78,7 +101,7 @@ std::optional<SmsdFate> Finished(const SmsdSetup &setup, const std::string &id) 
     if (const auto failed = RegularFile(setup.error + "/" + id)) {
         fate.state = SmsdFate::State::Failed;
         fate.when = failed->st_ctime;
-        fate.reason = ReasonFromLog(setup.logFile, id);
+        fate.reason = TriesInLog(setup.logFile, id).reason;
         return fate;
     }
     return std::nullopt;
@@ -103,7 +126,11 @@ SmsdFate FateOf(const SmsdSetup &setup, const std::string &id) {
     if (auto finished = Finished(setup, id))
         return *finished;
     if (RegularFile(setup.outbox + "/" + id)) {
-        fate.state = SmsdFate::State::Queued;
+        const Tries tries = TriesInLog(setup.logFile, id);
+        // Only between two tries: one under way may still succeed.
+        fate.state = tries.failed >= FailedTriesToGiveUp && tries.lastFailed ? SmsdFate::State::Refused
+                                                                              : SmsdFate::State::Queued;
+        fate.reason = tries.reason;
         return fate;
     }
     // SMSD may have moved it out of the queue after the first look.
@@ -111,4 +138,16 @@ SmsdFate FateOf(const SmsdSetup &setup, const std::string &id) {
         return *finished;
     fate.state = SmsdFate::State::Gone;
     return fate;
+}
+
+std::string GiveUp(const SmsdSetup &setup, const std::string &id) {
+    const std::string queued = setup.outbox + "/" + id;
+    if (!setup.error.empty() && renameat2(AT_FDCWD, queued.c_str(), AT_FDCWD, (setup.error + "/" + id).c_str(),
+                                          RENAME_NOREPLACE) == 0)
+        return std::string();
+    if (errno == ENOENT)
+        return "nicht mehr in der Warteschlange";
+    if (unlink(queued.c_str()) == 0)
+        return std::string();
+    return std::strerror(errno);
 }

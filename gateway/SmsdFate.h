@@ -4,6 +4,12 @@
 // the network's message reference of each part) or given up (moved to the
 // error folder, with the reason SMSD's log gives). SMSD's id of a message is
 // its file's name, which stays the same in all three folders.
+// Gammu 1.42's files service never gives a message up whose sending fails
+// (it counts the tries anew each time it takes the message from its queue),
+// and takes the first queue file by name first, so such a message would hold
+// back every one behind it for ever. Its failed tries stand in SMSD's log;
+// after FailedTriesToGiveUp of them the message counts as failed, and the
+// gateway takes it out of the queue as SMSD does with what it gives up.
 
 #include "gateway/SmsdSetup.h"
 
@@ -14,6 +20,7 @@
 struct SmsdFate {
     enum class State {
         Queued,     // in the queue, or being sent
+        Refused,    // in the queue, but as many tries to send it failed as SMSD gets
         Sent,       // in the sent folder
         Failed,     // in the error folder
         Gone,       // in none of them: removed by someone else
@@ -22,8 +29,10 @@ struct SmsdFate {
     State state = State::CannotTell;
     std::time_t when = 0;        // when SMSD moved it (Sent, Failed)
     std::vector<int> references; // Sent: the network's reference of each part
-    std::string reason;          // Failed: SMSD's words, as its log has them
+    std::string reason;          // Failed, Refused: SMSD's words, as its log has them
 };
+
+constexpr int FailedTriesToGiveUp = 3;
 
 // Whether the setup lets the gateway follow messages at all: the files
 // service with sent and error folders of their own. Empty when it does,
@@ -31,3 +40,9 @@ struct SmsdFate {
 std::string WhyFatesUnknown(const SmsdSetup &setup);
 
 SmsdFate FateOf(const SmsdSetup &setup, const std::string &id);
+
+// Takes the refused message `id` out of SMSD's queue into its error folder,
+// where SMSD puts what it gives up (or removes it where that folder cannot be
+// written); the job itself stays in "erledigt". Empty on success, otherwise
+// the reason; a message SMSD moved meanwhile is left where it is.
+std::string GiveUp(const SmsdSetup &setup, const std::string &id);
