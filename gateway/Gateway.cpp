@@ -54,6 +54,9 @@ constexpr std::time_t CleanUpSeconds = 3600;
 // How often SMSD's folders are looked at while a message SMSD holds has no
 // known fate yet.
 constexpr std::time_t FateSeconds = 1;
+// And how often the inbox is looked at while a sent message waits for its
+// delivery report.
+constexpr std::time_t ReportSeconds = 5;
 // How often the heartbeat is rewritten at most while nothing but the time of
 // the look changes: far within the silence a desktop reports.
 constexpr std::time_t HeartbeatSeconds = 30;
@@ -452,7 +455,7 @@ void Gateway::Look() {
     if (jobsLeft_ && smsdPausedUntil_ > now_)
         nextWake_ = std::min(nextWake_, smsdPausedUntil_);
     if (fates_.Following())
-        nextWake_ = std::min(nextWake_, now_ + FateSeconds);
+        nextWake_ = std::min(nextWake_, now_ + (fates_.InQueue() ? FateSeconds : ReportSeconds));
 }
 
 // What became of the messages SMSD holds, and the heartbeat that tells the
@@ -461,7 +464,7 @@ void Gateway::FollowFates(const SpoolFolders &folders) {
     if (!fatesResumed_)
         fates_.Resume(folders.status.get());
     fatesResumed_ = true;
-    fates_.Look(folders.status.get(), ReadSmsdSetup(options_.smsdrc), settings_.logDir);
+    fates_.Look(folders.status.get(), ReadSmsdSetup(options_.smsdrc), settings_.logDir, options_.reportWaitSeconds);
     Heartbeat heartbeat;
     heartbeat.waiting = static_cast<long>(waiting_.Count() + retries_.size());
     heartbeat.nextDue = waiting_.NextDue(Never);

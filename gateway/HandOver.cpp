@@ -2,6 +2,7 @@
 
 #include "gateway/GatewayLog.h"
 #include "gateway/GsmAlphabet.h"
+#include "gateway/SmsdFate.h"
 #include "gateway/SmsdHolds.h"
 #include "gateway/SmsdInject.h"
 #include "gateway/StatusFiles.h"
@@ -55,12 +56,14 @@ void LogToJobFile(const ClaimedJob &claimed, const Job &job, const std::string &
 
 // The job's status record, for its writer to read: SMSD holds the message
 // under `id`. A record that cannot be written is said in the gateway's log.
-void RecordHandedOver(const SpoolFolders &folders, const ClaimedJob &claimed, const Job &job, const std::string &id) {
+void RecordHandedOver(const SpoolFolders &folders, const ClaimedJob &claimed, const Job &job, const std::string &id,
+                      const SmsdSetup &setup) {
     JobStatus status;
     status.job = SpoolNameOf(claimed.stem);
     status.state = JobState::HandedOver;
     status.when = std::time(nullptr);
     status.number = DialledNumber(job.recipient.bytes());
+    status.reportAwaited = WhyReportsUnknown(setup).empty();
     status.smsdId = id;
     status.uid = static_cast<long>(claimed.owner);
     status.logFile = job.logFile.bytes();
@@ -206,7 +209,7 @@ std::optional<std::string> HeldAfterCutOff(const SpoolFolders &folders, ClaimedJ
                  ", wird nicht erneut übergeben, " + filing.where);
         LogToJobFile(job, values, settings.logDir,
                      job.stem + " an SMSD übergeben, ID " + holding.id + ", " + Who(values));
-        RecordHandedOver(folders, job, values, holding.id);
+        RecordHandedOver(folders, job, values, holding.id, setup);
         return holding.id;
     }
     case SmsdHolding::State::Broken:
@@ -346,6 +349,6 @@ Outcome HandOverJob(const SpoolFolders &folders, ClaimedJob &job, const HandOver
     LogEvent(Label(job) + ": an SMSD übergeben, ID " + id + ", " + Who(values) + ", " + size + ", " + filing.where);
     LogToJobFile(job, values, settings.logDir,
                  job.stem + " an SMSD übergeben, ID " + id + ", " + Who(values) + ", " + size);
-    RecordHandedOver(folders, job, values, id);
+    RecordHandedOver(folders, job, values, id, setup);
     return injected;
 }

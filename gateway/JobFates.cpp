@@ -2,13 +2,37 @@
 
 #include "gateway/GatewayLog.h"
 #include "gateway/SmsdFate.h"
+#include "gateway/SmsdReport.h"
 #include "gateway/SpoolFolders.h"
 #include "gateway/StatusFiles.h"
 #include "gateway/TextEncoding.h"
+#include "platform/files/FileDescriptor.h"
 
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// How far the service centre's clock, by which a report dates the message,
+// may be from the moment SMSD moved it into its sent folder.
+constexpr std::time_t ReportClockSlack = 10 * 60;
+
+bool HasReference(const std::string &references, int reference) {
+    for (std::size_t at = 0; at < references.size();) {
+        std::size_t end = references.find(',', at);
+        if (end == std::string::npos)
+            end = references.size();
+        if (std::atoi(references.substr(at, end - at).c_str()) == reference)
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+bool AwaitsReport(const JobStatus &status) { return status.state == JobState::Sent && status.reportAwaited; }
 
 std::string References(const std::vector<int> &references) {
     std::string text;
@@ -18,6 +42,13 @@ std::string References(const std::vector<int> &references) {
 }
 
 } // namespace
+
+bool JobFates::InQueue() const {
+    for (const auto &[name, status] : open_)
+        if (status.state == JobState::HandedOver)
+            return true;
+    return false;
+}
 
 void JobFates::Resume(int statusDir) {
     for (const std::string &name : DirectoryNames(statusDir))
@@ -44,7 +75,65 @@ void JobFates::Change(int statusDir, JobStatus &status, const std::string &logDi
         LogEvent(status.job + ": LOG-DATEI \"" + Cp850ToLogText(status.logFile) + "\" abgelehnt: " + logRefused);
 }
 
-void JobFates::Look(int statusDir, const SmsdSetup &setup, const std::string &logDir) {
+void JobFates::TakeReports(int statusDir, const SmsdSetup &setup, const std::string &logDir) {
+    std::time_t earliest = 0;
+    for (const auto &[name, status] : open_)
+        if (AwaitsReport(status) && (earliest == 0 || status.when < earliest))
+            earliest = status.when;
+    if (earliest == 0)
+        return;
+    const FileDescriptor inbox(open(setup.inbox.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!inbox)
+        return;
+    for (const std::string &name : DirectoryNames(inbox.get())) {
+        if (seenInbox_.count(name))
+            continue;
+        struct stat info {};
+        if (fstatat(inbox.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        // What came before the first message now waiting cannot answer it.
+        if (info.st_mtime < earliest - ReportClockSlack) {
+            seenInbox_.insert(name);
+            continue;
+        }
+        const auto report = ReadStatusReport(setup.inbox + "/" + name);
+        // A file SMSD is still writing is read again at the next look.
+        if (!report) {
+            if (std::time(nullptr) - info.st_mtime > 5)
+                seenInbox_.insert(name);
+            continue;
+        }
+        seenInbox_.insert(name);
+        if (report->verdict != StatusReport::Verdict::Delivered && report->verdict != StatusReport::Verdict::Failed)
+            continue;
+        JobStatus *paired = nullptr;
+        std::time_t closest = ReportClockSlack + 1;
+        for (auto &[job, status] : open_) {
+            const std::time_t apart = std::labs(static_cast<long>(report->submitted - status.when));
+            if (AwaitsReport(status) && SameRecipient(report->number, status.number) &&
+                HasReference(status.references, report->reference) && apart < closest) {
+                paired = &status;
+                closest = apart;
+            }
+        }
+        if (!paired) {
+            LogEvent("Zustellbericht " + name + " (an " + report->number + ", Referenz " +
+                     std::to_string(report->reference) + ") passt zu keiner gesendeten Nachricht");
+            continue;
+        }
+        paired->when = info.st_mtime;
+        if (report->verdict == StatusReport::Verdict::Delivered) {
+            paired->state = JobState::Delivered;
+            Change(statusDir, *paired, logDir, "zugestellt");
+        } else {
+            paired->state = JobState::NotDelivered;
+            paired->reason = "vom Netz als nicht zustellbar gemeldet";
+            Change(statusDir, *paired, logDir, "nicht zugestellt: " + paired->reason);
+        }
+    }
+}
+
+void JobFates::Look(int statusDir, const SmsdSetup &setup, const std::string &logDir, long reportWaitSeconds) {
     if (open_.empty())
         return;
     const std::string unknown = WhyFatesUnknown(setup);
@@ -57,12 +146,18 @@ void JobFates::Look(int statusDir, const SmsdSetup &setup, const std::string &lo
     toldUnknown_.clear();
     for (auto it = open_.begin(); it != open_.end();) {
         JobStatus &status = it->second;
+        // A message sent waits for its report, which the inbox brings.
+        if (status.state != JobState::HandedOver) {
+            ++it;
+            continue;
+        }
         const SmsdFate fate = FateOf(setup, status.smsdId);
         switch (fate.state) {
         case SmsdFate::State::Sent:
             if (status.state == JobState::HandedOver) {
                 status.state = JobState::Sent;
                 status.when = fate.when;
+                status.references = References(fate.references);
                 Change(statusDir, status, logDir,
                        "gesendet" + (fate.references.empty() ? std::string()
                                                              : " (Referenz " + References(fate.references) + ")"));
@@ -101,6 +196,18 @@ void JobFates::Look(int statusDir, const SmsdSetup &setup, const std::string &lo
         case SmsdFate::State::Queued:
         case SmsdFate::State::CannotTell:
             break;
+        }
+        it = IsFinal(status.state, status.reportAwaited) ? open_.erase(it) : std::next(it);
+    }
+    if (WhyReportsUnknown(setup).empty())
+        TakeReports(statusDir, setup, logDir);
+    const std::time_t now = std::time(nullptr);
+    for (auto it = open_.begin(); it != open_.end();) {
+        JobStatus &status = it->second;
+        if (AwaitsReport(status) && now - status.when >= reportWaitSeconds) {
+            status.state = JobState::Unknown;
+            status.when = now;
+            Change(statusDir, status, logDir, "Zustellung unbekannt (kein Zustellbericht)");
         }
         it = IsFinal(status.state, status.reportAwaited) ? open_.erase(it) : std::next(it);
     }

@@ -4,12 +4,20 @@
 // rewrites the job's status record, writes one line in its LOG-DATEI and one
 // in its own log. The open jobs are known from their status records, so a
 // gateway that restarts goes on following them.
+// A sent message waits for the network's status report where SMSD asks for
+// them. A report is paired with the sent message to the same recipient that
+// has its message reference and was sent closest to the moment the report
+// says the service centre took it, within ReportClockSlack: the reference has
+// 8 bits only and wraps. A report that pairs with none is said in the log. A
+// message without a report within the time allowed counts as "Zustellung
+// unbekannt".
 
 #include "gateway/SmsdSetup.h"
 #include "job/JobStatus.h"
 
 #include <ctime>
 #include <map>
+#include <set>
 #include <string>
 
 class JobFates {
@@ -20,15 +28,21 @@ public:
     // Follows the job `name`, whose record the hand-over has just written.
     void Track(int statusDir, const std::string &name);
     // Looks at SMSD for every job followed; `logDir` is where LOG-DATEI files are.
-    void Look(int statusDir, const SmsdSetup &setup, const std::string &logDir);
+    void Look(int statusDir, const SmsdSetup &setup, const std::string &logDir, long reportWaitSeconds);
     bool Following() const { return !open_.empty(); }
+    // Whether a message followed is still in SMSD's queue, where its fate is
+    // decided within seconds.
+    bool InQueue() const;
 
 private:
     void Change(int statusDir, JobStatus &status, const std::string &logDir, const std::string &line);
+    void TakeReports(int statusDir, const SmsdSetup &setup, const std::string &logDir);
 
     std::map<std::string, JobStatus> open_;
     std::string toldUnknown_; // why fates cannot be followed, as the log said it
     // Refused messages that could not be taken out of SMSD's queue, with why,
     // as the log said it.
     std::map<std::string, std::string> stuck_;
+    // The inbox files already looked at, as reports or as none.
+    std::set<std::string> seenInbox_;
 };

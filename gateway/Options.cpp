@@ -7,7 +7,7 @@ namespace {
 
 constexpr const char *Usage =
     "Aufruf: quirlpost-gateway [--once] [--smsdrc DATEI] [--log-dir VERZEICHNIS] [--rescan SEKUNDEN] "
-    "[--give-up SEKUNDEN] [--keep-days TAGE] SPOOLVERZEICHNIS";
+    "[--give-up SEKUNDEN] [--keep-days TAGE] [--report-wait SEKUNDEN] SPOOLVERZEICHNIS";
 
 // The value of an option given as "--name value" or "--name=value".
 bool TakeValue(std::string_view name, int argc, char **argv, int &i, std::string &value) {
@@ -57,6 +57,8 @@ constexpr NumberOption NumberOptions[] = {
      [](GatewayOptions &options, long value) { options.giveUpSeconds = value; }},
     {"--keep-days", 0, 3650, "0 (für immer) bis 3650 Tage",
      [](GatewayOptions &options, long value) { options.keepDays = static_cast<int>(value); }},
+    {"--report-wait", 1, 30L * 24 * 3600, "1 bis 2592000 Sekunden (30 Tage)",
+     [](GatewayOptions &options, long value) { options.reportWaitSeconds = value; }},
 };
 
 const NumberOption *NumberOptionNamed(std::string_view arg) {

@@ -1,7 +1,7 @@
 #pragma once
 // The command line: quirlpost-gateway [--once] [--smsdrc FILE] [--log-dir DIR]
-// [--rescan SECONDS] [--give-up SECONDS] [--keep-days DAYS] SPOOL_DIR, and the exit codes the
-// program ends with.
+// [--rescan SECONDS] [--give-up SECONDS] [--keep-days DAYS] [--report-wait SECONDS] SPOOL_DIR,
+// and the exit codes the program ends with.
 
 #include <optional>
 #include <string>
@@ -20,6 +20,10 @@ struct GatewayOptions {
     // Days a finished job stays in "erledigt" or "fehler" before it is
     // removed; 0 keeps them for ever.
     int keepDays = 30;
+    // Seconds after sending within which a delivery report is awaited; a
+    // message without one by then counts as "Zustellung unbekannt": two days,
+    // as long as networks commonly keep trying to deliver.
+    long reportWaitSeconds = 2L * 24 * 3600;
 };
 
 enum ExitCode {

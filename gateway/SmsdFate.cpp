@@ -119,6 +119,17 @@ std::string WhyFatesUnknown(const SmsdSetup &setup) {
     return std::string();
 }
 
+std::string WhyReportsUnknown(const SmsdSetup &setup) {
+    const std::string unknown = WhyFatesUnknown(setup);
+    if (!unknown.empty())
+        return unknown;
+    if (!setup.deliveryReports)
+        return "SMSD fordert keine Zustellberichte an (deliveryreport = sms)";
+    if (setup.inbox.empty() || !setup.inboxDetailed)
+        return "SMSD legt Zustellberichte nicht im Format \"detail\" ab (inboxpath, inboxformat = detail)";
+    return std::string();
+}
+
 SmsdFate FateOf(const SmsdSetup &setup, const std::string &id) {
     SmsdFate fate;
     if (!WhyFatesUnknown(setup).empty() || id.empty() || id.find('/') != std::string::npos)

@@ -39,6 +39,10 @@ constexpr int FailedTriesToGiveUp = 3;
 // otherwise why not.
 std::string WhyFatesUnknown(const SmsdSetup &setup);
 
+// The same for delivery reports: SMSD asks for them and keeps them in an
+// inbox in the detail format, which names the message reference.
+std::string WhyReportsUnknown(const SmsdSetup &setup);
+
 SmsdFate FateOf(const SmsdSetup &setup, const std::string &id);
 
 // Takes the refused message `id` out of SMSD's queue into its error folder,

@@ -70,6 +70,9 @@ SmsdSetup ReadSmsdSetup(const std::string &smsdrc) {
     setup.error = keys.count("errorsmspath") ? Folder(value("errorsmspath")) : setup.sent;
     if (setup.error == setup.outbox)
         setup.error.clear();
+    setup.inbox = Folder(value("inboxpath"));
+    setup.inboxDetailed = Lower(value("inboxformat")) == "detail";
+    setup.deliveryReports = Lower(value("deliveryreport")) == "sms";
     const std::string logFile = value("logfile");
     if (logFile.rfind('/', 0) == 0)
         setup.logFile = logFile;

@@ -22,6 +22,13 @@ struct SmsdSetup {
     // SMSD's own log file, where it says why it gave a message up; empty
     // where it logs to syslog or standard error instead (or to nothing).
     std::string logFile;
+    // Where SMSD keeps what it receives, among it the network's status
+    // reports, when it asks for them (deliveryreport = sms); in the detail
+    // format (inboxformat = detail) a report names the message reference it
+    // answers.
+    std::string inbox;
+    bool inboxDetailed = false;
+    bool deliveryReports = false;
 };
 
 // The setup in the file `smsdrc`; files false when it cannot be read or names

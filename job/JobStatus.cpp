@@ -91,7 +91,7 @@ std::string JobStatusBytes(const JobStatus &status) {
     return Line("AUFTRAG", OneLine(status.job)) + Line("ZUSTAND", state) +
            Line("ZEIT", std::to_string(status.when)) + Line("EMPFAENGER", OneLine(status.number)) +
            Line("GRUND", OneLine(status.reason)) + Line("BERICHT", status.reportAwaited ? "ja" : "nein") +
-           Line("SMSD_ID", OneLine(status.smsdId)) + Line("UID", std::to_string(status.uid)) +
+           Line("REFERENZ", OneLine(status.references)) + Line("SMSD_ID", OneLine(status.smsdId)) + Line("UID", std::to_string(status.uid)) +
            Line("LOG-DATEI", OneLine(status.logFile));
 }
 
@@ -112,6 +112,7 @@ std::optional<JobStatus> ParseJobStatus(std::string_view bytes) {
     status.number = values["EMPFAENGER"];
     status.reason = values["GRUND"];
     status.reportAwaited = values["BERICHT"] == "ja";
+    status.references = values["REFERENZ"];
     status.smsdId = values["SMSD_ID"];
     status.uid = static_cast<long>(Number(values["UID"]).value_or(-1));
     status.logFile = values["LOG-DATEI"];

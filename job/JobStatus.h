@@ -11,6 +11,7 @@
 //   EMPFAENGER = <the number dialled>
 //   GRUND      = <why it failed; empty otherwise>
 //   BERICHT    = ja | nein   (whether a delivery report is awaited)
+//   REFERENZ   = <the network's message reference of each part, "12, 13">
 //   SMSD_ID    = <SMSD's id of the message>
 //   UID        = <the writer's user number>
 //   LOG-DATEI  = <the job's LOG-DATEI; empty when it names none>
@@ -45,6 +46,7 @@ struct JobStatus {
     std::string number;
     std::string reason;
     bool reportAwaited = false;
+    std::string references;
     std::string smsdId;
     long uid = -1;
     std::string logFile;

@@ -34,13 +34,15 @@ protected:
     }
 
     // Writes the job's record as the gateway does: whole, under its name.
-    static void Record(const std::string &job, JobState state, std::time_t when, const std::string &reason = "") {
+    static void Record(const std::string &job, JobState state, std::time_t when, const std::string &reason = "",
+                       bool reportAwaited = false) {
         std::filesystem::create_directories("spool/status");
         JobStatus status;
         status.job = job;
         status.state = state;
         status.when = when;
         status.reason = reason;
+        status.reportAwaited = reportAwaited;
         TestDir::Write("spool/status/.neu", JobStatusBytes(status));
         std::rename("spool/status/.neu", ("spool/status/" + job).c_str());
     }
@@ -99,4 +101,24 @@ TEST_F(JobFateTest, WithoutStatusRecordsTheStatusLineStaysAsItWas) {
     QTest::qWait(11000);
     EXPECT_EQ(Status(), said);
     EXPECT_TRUE(Form1->Timer1->isActive()) << "the job is still followed";
+}
+
+TEST_F(JobFateTest, ADeliveryReportIsToldAfterTheSendingAndSoIsItsLackOrAFailedDelivery) {
+    StartProgram(SendNowConfig, TwoEntries);
+    RandSeed(0);
+    const std::string anna = SendTo(0, QStringLiteral("Mit Bericht"));
+    Record(anna, JobState::Sent, TodayAt(14, 2), "", true);
+    ASSERT_TRUE(StatusBecomes(QStringLiteral("SMS an Anna Berg gesendet (14:02)"))) << Status().toStdString();
+    EXPECT_TRUE(Form1->Timer1->isActive()) << "the report is still to come";
+    Record(anna, JobState::Delivered, TodayAt(14, 5));
+    EXPECT_TRUE(StatusBecomes(QStringLiteral("SMS an Anna Berg zugestellt (14:05)"))) << Status().toStdString();
+
+    const std::string bernd = SendTo(1, QStringLiteral("Ohne Bericht"));
+    Record(bernd, JobState::Unknown, TodayAt(15, 0));
+    EXPECT_TRUE(StatusBecomes(QStringLiteral("SMS an Bernd: Zustellung unbekannt"))) << Status().toStdString();
+
+    const std::string again = SendTo(1, QStringLiteral("Nochmal"));
+    Record(again, JobState::NotDelivered, TodayAt(15, 10), "vom Netz als nicht zustellbar gemeldet");
+    EXPECT_TRUE(StatusBecomes(QStringLiteral("SMS an Bernd nicht zugestellt: vom Netz als nicht zustellbar gemeldet")))
+        << Status().toStdString();
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -85,10 +86,38 @@ GammuSmsd::GammuSmsd(const std::string &dir, Keeping keeping) : dir_(dir), confi
     std::ofstream config(config_);
     config << "[gammu]\nmodel = dummy\nconnection = none\ndevice = " << dir << "/phone\n\n"
            << "[smsd]\nservice = files\ninboxpath = " << dir << "/inbox/\noutboxpath = " << dir << "/outbox/\n";
-    if (keeping == KeepsSentMessages)
+    if (keeping != KeepsNoSentMessages)
         config << "sentsmspath = " << dir << "/sent/\nerrorsmspath = " << dir << "/error/\n";
+    if (keeping == KeepsSentMessagesAndReports)
+        config << "deliveryreport = sms\ninboxformat = detail\nreceivefrequency = 1\n";
     config << "logfile = " << dir << "/smsd.log\ndebuglevel = 0\ncommtimeout = 1\n"
            << "sendtimeout = 10\nloopsleep = 1\nPIN = 1234\n";
+}
+
+void GammuSmsd::ReceiveReport(const std::string &number, int reference, std::time_t submitted,
+                              const std::string &verdict) {
+    std::tm local{};
+    localtime_r(&submitted, &local);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y%m%dT%H%M%S", &local);
+    std::string text;
+    for (const char c : verdict) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+        text += hex;
+    }
+    // The dummy phone keeps received messages as smsbackup files named by
+    // their location in "sms/1"; written whole beside it before it gets its name.
+    const std::string folder = dir_ + "/phone/sms/1";
+    fs::create_directories(folder);
+    int location = 1;
+    while (fs::exists(folder + "/" + std::to_string(location)))
+        ++location;
+    std::ofstream(dir_ + "/report.tmp") << "[SMSBackup000]\nPDU = Status_Report\nDateTime = " << when
+                                       << "\nState = UnRead\nNumber = \"" << number << "\"\nText00 = " << text
+                                       << "\nCoding = Default_No_Compression\nFolder = 1\nLength = "
+                                       << verdict.size() << "\nClass = -1\nMessageReference = " << reference << "\n";
+    fs::rename(dir_ + "/report.tmp", folder + "/" + std::to_string(location));
 }
 
 GammuSmsd::GammuSmsd(const std::string &dir, const FakeModem &modem) : dir_(dir), config_(dir + "/smsdrc") {

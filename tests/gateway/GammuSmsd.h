@@ -6,6 +6,7 @@
 // The messages in its outbox (the queue) and in its sent folder are read back
 // as number, text, coding and parts.
 
+#include <ctime>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -23,8 +24,10 @@ class FakeModem;
 class GammuSmsd {
 public:
     // Whether SMSD moves what it sent and gave up into folders of their own,
-    // or deletes it (the files service without sentsmspath).
-    enum Keeping { KeepsSentMessages, KeepsNoSentMessages };
+    // or deletes it (the files service without sentsmspath); and whether it
+    // asks the network for status reports and keeps them in its inbox in the
+    // detail format.
+    enum Keeping { KeepsSentMessages, KeepsNoSentMessages, KeepsSentMessagesAndReports };
     // Makes `dir` with the SMSD configuration "smsdrc" and its folders.
     explicit GammuSmsd(const std::string &dir, Keeping keeping = KeepsSentMessages);
     // The same on `modem`: status reports are kept as messages in the inbox
@@ -52,6 +55,11 @@ public:
     std::string Inject(const std::string &number, const std::string &text) const;
     // The whole log so far.
     std::string LogText() const;
+    // A status report from the network arrives at the dummy phone, as the
+    // phone keeps it among its received messages, for SMSD to read: on the
+    // message with `reference` to `number`, taken by the service centre at
+    // `submitted` (local time), "Delivered" or "Failed".
+    void ReceiveReport(const std::string &number, int reference, std::time_t submitted, const std::string &verdict);
 
     static std::vector<SmsdMessage> Messages(const std::string &folder);
 
