@@ -2,13 +2,18 @@
 # Walks the road of one message by keyboard alone, as a blind user would, with
 # orca, the screen reader users run, and checks from orca's debug log what it
 # spoke: every settings field with its label and role, the dialogs as dialogs,
-# each outcome of the status line, the chosen recipient and the About texts.
-# Runs in a session bus of its own, on its own Xvfb with openbox, with
-# speech-dispatcher's dummy output: OrcaRoadTest.sh QUIRLPOST
+# each outcome of the status line, the chosen recipient, the failure of a sent
+# message as the real gateway learns it from a real Gammu SMSD, and the About
+# texts. Runs in a session bus of its own, on its own Xvfb with openbox, with
+# speech-dispatcher's dummy output:
+# OrcaRoadTest.sh QUIRLPOST QUIRLPOST_GATEWAY FAKE_MODEM_SCRIPT
 # Exit code 77 (skipped) where orca or the tools around it are not installed.
 set -euo pipefail
 program=$(realpath "$1")
-for tool in orca speech-dispatcher openbox Xvfb xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+gateway=$(realpath "$2")
+modem=$(realpath "$3")
+for tool in orca speech-dispatcher openbox Xvfb xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher \
+    gammu-smsd; do
     command -v "$tool" >/dev/null || { echo "übersprungen: $tool fehlt"; exit 77; }
 done
 if [ -z "${QUIRLPOST_ORCA_SESSION:-}" ]; then
@@ -181,6 +186,43 @@ hear "Sendeauftrag nicht erstellt: Verzeichnis fehlt"
 # message field has the focus again. (Orca names the window itself only when
 # its activation reaches it before the focus does.)
 alt z; hear "Nachricht text"
+
+# The first message goes to a number the modem refuses: the real gateway
+# hands it to a real SMSD on a modem through Gammu's AT driver, SMSD fails
+# three times, and the status line says so as soon as the program reads the
+# job's status record; orca speaks it.
+mv spool.weg spool
+mkdir -p "$work/smsd/inbox" "$work/smsd/outbox" "$work/smsd/sent" "$work/smsd/error"
+python3 "$modem" --link "$work/modem" --fail-number 0173888 --log "$work/modem.log" &
+pids+=($!)
+for _ in $(seq 50); do [ -e "$work/modem" ] && break; sleep 0.1; done
+cat >"$work/smsd/smsdrc" <<SMSDRC
+[gammu]
+model = at
+connection = at
+device = $work/modem
+
+[smsd]
+service = files
+inboxpath = $work/smsd/inbox/
+outboxpath = $work/smsd/outbox/
+sentsmspath = $work/smsd/sent/
+errorsmspath = $work/smsd/error/
+logfile = $work/smsd/smsd.log
+debuglevel = 1
+commtimeout = 1
+sendtimeout = 10
+loopsleep = 1
+checkbattery = 0
+checksignal = 0
+checknetwork = 0
+PIN = 1234
+SMSDRC
+gammu-smsd -c "$work/smsd/smsdrc" >"$work/smsd.out" 2>&1 &
+pids+=($!)
+"$gateway" --smsdrc "$work/smsd/smsdrc" "$work/app/spool" >"$work/gateway.log" 2>&1 &
+pids+=($!)
+hear "SMS an Bernd nicht gesendet: Error getting send status of message"
 
 # The About window's texts.
 alt h; keys b
