@@ -21,6 +21,7 @@
 #include <map>
 #include <poll.h>
 #include <set>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
@@ -464,7 +465,12 @@ void Gateway::FollowFates(const SpoolFolders &folders) {
     if (!fatesResumed_)
         fates_.Resume(folders.status.get());
     fatesResumed_ = true;
-    fates_.Look(folders.status.get(), ReadSmsdSetup(options_.smsdrc), settings_.logDir, options_.reportWaitSeconds);
+    // Under the hand-over lock, so that of two gateways on one spool only one
+    // records a change; the other looks again a moment later.
+    const FileDescriptor lock = OpenHandOverLock(folders);
+    if (lock && flock(lock.get(), LOCK_EX | LOCK_NB) == 0)
+        fates_.Look(folders.status.get(), ReadSmsdSetup(options_.smsdrc), settings_.logDir,
+                    options_.reportWaitSeconds);
     Heartbeat heartbeat;
     heartbeat.waiting = static_cast<long>(waiting_.Count() + retries_.size());
     heartbeat.nextDue = waiting_.NextDue(Never);

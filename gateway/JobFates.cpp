@@ -144,6 +144,13 @@ void JobFates::Look(int statusDir, const SmsdSetup &setup, const std::string &lo
         return;
     }
     toldUnknown_.clear();
+    // Another gateway on the spool may have recorded a change since.
+    for (auto it = open_.begin(); it != open_.end();) {
+        const auto recorded = ReadJobStatus(statusDir, it->first);
+        if (recorded && recorded->job == it->first)
+            it->second = *recorded;
+        it = !recorded || IsFinal(it->second.state, it->second.reportAwaited) ? open_.erase(it) : std::next(it);
+    }
     for (auto it = open_.begin(); it != open_.end();) {
         JobStatus &status = it->second;
         // A message sent waits for its report, which the inbox brings.

@@ -27,7 +27,8 @@ public:
     void Resume(int statusDir);
     // Follows the job `name`, whose record the hand-over has just written.
     void Track(int statusDir, const std::string &name);
-    // Looks at SMSD for every job followed; `logDir` is where LOG-DATEI files are.
+    // Looks at SMSD for every job followed, each record read anew first;
+    // `logDir` is where LOG-DATEI files are. Called by one gateway at a time.
     void Look(int statusDir, const SmsdSetup &setup, const std::string &logDir, long reportWaitSeconds);
     bool Following() const { return !open_.empty(); }
     // Whether a message followed is still in SMSD's queue, where its fate is

@@ -5,6 +5,8 @@
 #include "platform/files/TextFile.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,8 @@ namespace {
 // How much of the end of SMSD's log is read for a reason: many hours of a
 // busy SMSD at its default level.
 constexpr off_t LogTailBytes = 1 << 20;
+// How often, 100 ms apart, a try under way is waited for before the next look.
+constexpr int TryWaits = 10;
 
 std::optional<struct stat> RegularFile(const std::string &path) {
     struct stat info {};
@@ -137,7 +141,13 @@ SmsdFate FateOf(const SmsdSetup &setup, const std::string &id) {
     if (auto finished = Finished(setup, id))
         return *finished;
     if (RegularFile(setup.outbox + "/" + id)) {
-        const Tries tries = TriesInLog(setup.logFile, id);
+        Tries tries = TriesInLog(setup.logFile, id);
+        // SMSD starts its tries as the clock turns a second, as the gateway
+        // looks: a try under way is over within moments.
+        for (int wait = 0; wait < TryWaits && tries.failed >= FailedTriesToGiveUp && !tries.lastFailed; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            tries = TriesInLog(setup.logFile, id);
+        }
         // Only between two tries: one under way may still succeed.
         fate.state = tries.failed >= FailedTriesToGiveUp && tries.lastFailed ? SmsdFate::State::Refused
                                                                               : SmsdFate::State::Queued;

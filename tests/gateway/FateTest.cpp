@@ -8,9 +8,11 @@
 #include "job/JobStatus.h"
 #include "support/WaitUntil.h"
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -113,4 +115,23 @@ TEST(GatewayFates, AnSmsdThatKeepsNoSentMessagesLeavesTheFateOpenAndSaysSoOnce) 
     EXPECT_TRUE(RecordSays(spool, "1234.SMS", JobState::HandedOver)) << first.log;
     EXPECT_EQ(CountLines(first.log, "ist nicht zu sehen: SMSD beh\xc3\xa4lt gesendete Nachrichten nicht"), 1u)
         << first.log;
+}
+
+TEST_F(GatewayFixture, TwoGatewaysFollowingOneMessageRecordItsFateOnce) {
+    // Handed over while SMSD is down; then two gateways take up its open record.
+    const std::string job = WriteDesktopJob("Einmal", "01712345678 Anna", "SMS.LOG");
+    const GatewayExit first = Once();
+    ASSERT_EQ(first.code, 0) << first.log;
+    const std::string log = dir_.Path() + "/gateways.log";
+    {
+        GatewayProcess one(Args({"--rescan", "1"}), log);
+        GatewayProcess two(Args({"--rescan", "1"}), log);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        ASSERT_TRUE(smsd_->Start());
+        ASSERT_TRUE(WaitUntil(30, [&] { return RecordSays(spool_, job, JobState::Sent); })) << TestDir::Read(log);
+        // Both have looked again since.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+    }
+    EXPECT_EQ(CountLines(TestDir::Read(log), job + ": gesendet"), 1u) << TestDir::Read(log);
+    EXPECT_EQ(CountLines(TestDir::Read(JobLog("SMS.LOG")), job + " an 01712345678 gesendet"), 1u);
 }

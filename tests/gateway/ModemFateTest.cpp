@@ -50,7 +50,7 @@ TEST_F(ModemFate, ARefusedSendIsRecordedAsFailedAndNoLongerHoldsBackTheMessagesB
     {
         GatewayProcess gateway(Args(), log);
         ASSERT_TRUE(WaitUntil(90, [&] { return Says(refused, JobState::Failed) && Says(behind, JobState::Sent); }))
-            << TestDir::Read(log) << smsd_->LogText();
+            << TestDir::Read(log) << smsd_->LogText().substr(0, 6000) << TestDir::Read(spool_ + "/status/" + refused);
     }
     // SMSD's own words, and the code the modem gave.
     const auto failed = Record(refused);

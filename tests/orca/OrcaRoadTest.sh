@@ -49,6 +49,12 @@ fail() {
     tail -n 5 "$work/app.log" 2>/dev/null || true
     echo "--- orca zuletzt:"
     tail -n 30 "$work/orca.log" 2>/dev/null || true
+    if [ -f "$work/gateway.log" ]; then
+        echo "--- Gateway:"
+        tail -n 10 "$work/gateway.log"
+        echo "--- SMSD:"
+        tail -n 10 "$work/smsd/smsd.log" 2>/dev/null || true
+    fi
     exit 1
 }
 
@@ -89,12 +95,12 @@ pids+=($!)
 
 # What orca spoke so far, one utterance a line.
 spoken() { sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)' *{'established.*$/\1/p" "$work/orca.log" 2>/dev/null || true; }
-# Waits up to 60 seconds until orca has spoken a line holding `text` after
-# the line heard last: on a busy machine orca works through its events
-# seconds late, but in order.
+# Waits up to 60 seconds (or HEAR_SECONDS) until orca has spoken a line
+# holding `text` after the line heard last: on a busy machine orca works
+# through its events seconds late, but in order.
 mark=0
 hear() {
-    local at end=$((SECONDS + 60))
+    local at end=$((SECONDS + ${HEAR_SECONDS:-60}))
     while [ "$SECONDS" -lt "$end" ]; do
         at=$(spoken | tail -n +"$((mark + 1))" | grep -nF -- "$1" | head -n 1 | cut -d: -f1 || true)
         if [ -n "$at" ]; then
@@ -222,7 +228,9 @@ gammu-smsd -c "$work/smsd/smsdrc" >"$work/smsd.out" 2>&1 &
 pids+=($!)
 "$gateway" --smsdrc "$work/smsd/smsdrc" "$work/app/spool" >"$work/gateway.log" 2>&1 &
 pids+=($!)
-hear "SMS an Bernd nicht gesendet: Error getting send status of message"
+# SMSD starts on the modem, tries three times, the program reads the record:
+# on a busy machine that takes a while.
+HEAR_SECONDS=180 hear "SMS an Bernd nicht gesendet: Error getting send status of message"
 
 # The About window's texts.
 alt h; keys b
