@@ -357,6 +357,7 @@ void TForm1::ShowFate(const FateNotice &notice) {
     QString text;
     bool failure = false;
     switch (notice.state) {
+    case JobState::Waiting:
     case JobState::HandedOver:
         return;
     case JobState::Sent:

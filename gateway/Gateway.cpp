@@ -7,6 +7,7 @@
 #include "gateway/Retention.h"
 #include "gateway/StatusFiles.h"
 #include "gateway/WaitingJobs.h"
+#include "job/JobFormat.h"
 #include "job/SendTime.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/StaleFiles.h"
@@ -128,6 +129,8 @@ private:
     void HandleSpoolJob(const SpoolFolders &folders, const std::string &name, const struct stat &seen);
     void HandOver(const SpoolFolders &folders, ClaimedJob job);
     void TellOnce(const std::string &key, const struct stat &seen, const std::string &line);
+    void RecordWaiting(const SpoolFolders &folders, const std::string &name, const struct stat &seen, const Job &job,
+                       std::time_t due);
     void SetAside(const std::string &name, const struct stat &seen, std::time_t seconds, const std::string &line);
     // Forgets that `name` waits for a moment of its own.
     void ForgetJob(const std::string &name) {
@@ -331,6 +334,22 @@ void Gateway::TakeOverLeftJobs(const SpoolFolders &folders) {
     }
 }
 
+// The record of a job that waits in the spool for its time, for its writer
+// to read: the moment it is due.
+void Gateway::RecordWaiting(const SpoolFolders &folders, const std::string &name, const struct stat &seen,
+                            const Job &job, std::time_t due) {
+    JobStatus status;
+    status.job = name;
+    status.state = JobState::Waiting;
+    status.when = due;
+    status.number = DialledNumber(job.recipient.bytes());
+    status.uid = static_cast<long>(seen.st_uid);
+    status.logFile = job.logFile.bytes();
+    const std::string refused = WriteJobStatus(folders.status.get(), status, seen.st_uid);
+    if (!refused.empty())
+        LogEvent(name + ": Statusdatei " + StatusFolder + "/" + name + " nicht zu schreiben: " + refused);
+}
+
 // A job the gateway cannot use now is said once and left where it is, to be
 // looked at again after `seconds`.
 void Gateway::SetAside(const std::string &name, const struct stat &seen, std::time_t seconds,
@@ -390,6 +409,7 @@ void Gateway::HandleSpoolJob(const SpoolFolders &folders, const std::string &nam
     if (due > now_) {
         LogEvent(name + ": wartet bis " + ClockText(due));
         waiting_.Wait(name, after, due);
+        RecordWaiting(folders, name, after, parsed.job, due);
         return;
     }
     if (now_ < smsdPausedUntil_) {

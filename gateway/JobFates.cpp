@@ -58,7 +58,9 @@ void JobFates::Resume(int statusDir) {
 
 void JobFates::Track(int statusDir, const std::string &name) {
     const auto status = ReadJobStatus(statusDir, name);
-    if (status && status->job == name && !IsFinal(status->state, status->reportAwaited))
+    // A job still waiting for its time is followed once it is handed over.
+    if (status && status->job == name && status->state != JobState::Waiting &&
+        !IsFinal(status->state, status->reportAwaited))
         open_[name] = *status;
 }
 

@@ -12,7 +12,8 @@ struct StateName {
     const char *name;
 };
 constexpr StateName StateNames[] = {
-    {JobState::HandedOver, "uebergeben"},  {JobState::Sent, "gesendet"},
+    {JobState::Waiting, "wartet"},         {JobState::HandedOver, "uebergeben"},
+    {JobState::Sent, "gesendet"},
     {JobState::Failed, "fehlgeschlagen"},  {JobState::Delivered, "zugestellt"},
     {JobState::NotDelivered, "nicht zugestellt"}, {JobState::Unknown, "unbekannt"},
 };
@@ -70,6 +71,7 @@ std::optional<long long> Number(const std::string &text) {
 
 bool IsFinal(JobState state, bool reportAwaited) {
     switch (state) {
+    case JobState::Waiting:
     case JobState::HandedOver:
         return false;
     case JobState::Sent:

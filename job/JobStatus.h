@@ -28,6 +28,7 @@ constexpr const char *StatusFolder = "status";
 constexpr const char *HeartbeatName = "gateway";
 
 enum class JobState {
+    Waiting,      // in the spool until its send time, which ZEIT names
     HandedOver,   // SMSD holds it in its queue
     Sent,         // the modem sent every part
     Failed,       // SMSD gave up on it

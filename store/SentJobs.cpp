@@ -62,8 +62,9 @@ std::vector<FateNotice> SentJobs::Look(Clock::time_point now) {
             continue;
         job.known = status->state;
         job.reportAwaited = status->reportAwaited;
-        // Handed over is what "Sendeauftrag erstellt" promised already.
-        if (status->state != JobState::HandedOver)
+        // Waiting and handed over are what "Sendeauftrag erstellt" (and the
+        // send time shown before) promised already.
+        if (status->state != JobState::Waiting && status->state != JobState::HandedOver)
             notices.push_back(FateNotice{job.who, status->state, status->when, ShortString(status->reason)});
     }
     LookAtHeartbeat(heartbeatPath_, now);

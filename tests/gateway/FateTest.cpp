@@ -62,9 +62,9 @@ TEST_F(GatewayFixture, ASentMessageIsRecordedAsSentInItsRecordItsLogFileAndTheGa
     EXPECT_EQ(CountLines(TestDir::Read(log), job + ": gesendet"), 1u) << TestDir::Read(log);
 }
 
-TEST_F(GatewayFixture, TheHeartbeatSaysWhenTheGatewayLastLookedAndEveryoneMayReadIt) {
+TEST_F(GatewayFixture, TheHeartbeatAndAWaitingJobsRecordSayWhenTheGatewayLookedAndWhenTheJobIsDue) {
     const std::time_t before = std::time(nullptr);
-    WriteDesktopJob("Um acht", "01712345678 Anna", "", "23:59");
+    const std::string job = WriteDesktopJob("Um acht", "01712345678 Anna", "", "23:59");
     const GatewayExit run = Once();
     ASSERT_EQ(run.code, 0) << run.log;
     const std::string path = spool_ + "/status/gateway";
@@ -73,6 +73,11 @@ TEST_F(GatewayFixture, TheHeartbeatSaysWhenTheGatewayLastLookedAndEveryoneMayRea
     EXPECT_GE(heartbeat->lastLook, before);
     EXPECT_EQ(heartbeat->waiting, 1);
     EXPECT_GT(heartbeat->nextDue, before);
+    // The job's own record says until when it waits.
+    const auto record = Record(spool_, job);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->state, JobState::Waiting);
+    EXPECT_EQ(record->when, heartbeat->nextDue);
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);

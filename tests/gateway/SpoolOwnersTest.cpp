@@ -170,6 +170,19 @@ TEST_F(SpoolOwners, TheGatewayReadsEveryJobWhateverTheUmaskAndNoDesktopUserReads
     EXPECT_EQ(GammuSmsd::Messages(smsd_->Outbox()).size(), jobs.size()) << run.log;
     EXPECT_EQ(CountLines(run.log, "abgelehnt"), 0u) << run.log;
 
+    // Each job's status record is its writer's to read, and nobody else's;
+    // nobody may change it.
+    for (const Written &job : jobs) {
+        const std::string name = job.path.substr(job.path.find_last_of('/') + 1);
+        const std::string record = spool_ + "/status/" + name;
+        SCOPED_TRACE(record);
+        EXPECT_EQ(OpenAs(job.by, record, O_RDONLY), 0);
+        EXPECT_EQ(OpenAs(job.by, record, O_WRONLY), EACCES);
+        EXPECT_EQ(OpenAs(job.other, record, O_RDONLY), EACCES);
+    }
+    // The heartbeat is everyone's to read.
+    EXPECT_EQ(OpenAs(annaOpen, spool_ + "/status/gateway", O_RDONLY), 0);
+
     // Each reads the own LOG-DATEI, with the own jobs only; nobody lists the
     // log directory, the other's log folder or the finished jobs.
     for (const auto &[me, other] : {std::pair{annaOpen, berndClosed}, {berndClosed, annaOpen}}) {
