@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +87,12 @@ XServer::XServer(const std::string &dir) {
 }
 
 SessionBus::SessionBus(const std::string &dir) {
+    // A runtime folder of its own: the accessibility bus that the session
+    // bus starts puts its socket there under a fixed name, which two tests
+    // at once would otherwise share, each breaking the other's.
+    const std::string runtime = dir + "/runtime";
+    ::mkdir(runtime.c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     const std::string address =
         FirstLineFrom(bus_, dir, {"dbus-daemon", "--session", "--nofork", "--print-address={fd}"});
     running_ = !address.empty();

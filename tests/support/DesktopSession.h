@@ -41,8 +41,9 @@ private:
     bool running_ = false;
 };
 
-// A session bus of its own; DBUS_SESSION_BUS_ADDRESS leads there from now on,
-// and Qt programs started afterwards join the accessibility bus it starts.
+// A session bus of its own, with a runtime folder of its own in `dir`;
+// DBUS_SESSION_BUS_ADDRESS and XDG_RUNTIME_DIR lead there from now on, and Qt
+// programs started afterwards join the accessibility bus it starts.
 class SessionBus {
 public:
     explicit SessionBus(const std::string &dir);
