@@ -338,16 +338,7 @@ void Gateway::TakeOverLeftJobs(const SpoolFolders &folders) {
 // to read: the moment it is due.
 void Gateway::RecordWaiting(const SpoolFolders &folders, const std::string &name, const struct stat &seen,
                             const Job &job, std::time_t due) {
-    JobStatus status;
-    status.job = name;
-    status.state = JobState::Waiting;
-    status.when = due;
-    status.number = DialledNumber(job.recipient.bytes());
-    status.uid = static_cast<long>(seen.st_uid);
-    status.logFile = job.logFile.bytes();
-    const std::string refused = WriteJobStatus(folders.status.get(), status, seen.st_uid);
-    if (!refused.empty())
-        LogEvent(name + ": Statusdatei " + StatusFolder + "/" + name + " nicht zu schreiben: " + refused);
+    RecordJobStatus(folders.status.get(), StatusOfJob(name, JobState::Waiting, due, job, seen.st_uid), name);
 }
 
 // A job the gateway cannot use now is said once and left where it is, to be

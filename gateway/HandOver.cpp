@@ -58,19 +58,11 @@ void LogToJobFile(const ClaimedJob &claimed, const Job &job, const std::string &
 // under `id`. A record that cannot be written is said in the gateway's log.
 void RecordHandedOver(const SpoolFolders &folders, const ClaimedJob &claimed, const Job &job, const std::string &id,
                       const SmsdSetup &setup) {
-    JobStatus status;
-    status.job = SpoolNameOf(claimed.stem);
-    status.state = JobState::HandedOver;
-    status.when = std::time(nullptr);
-    status.number = DialledNumber(job.recipient.bytes());
+    JobStatus status = StatusOfJob(SpoolNameOf(claimed.stem), JobState::HandedOver, std::time(nullptr), job,
+                                   claimed.owner);
     status.reportAwaited = WhyReportsUnknown(setup).empty();
     status.smsdId = id;
-    status.uid = static_cast<long>(claimed.owner);
-    status.logFile = job.logFile.bytes();
-    const std::string refused = WriteJobStatus(folders.status.get(), status, claimed.owner);
-    if (!refused.empty())
-        LogEvent(Label(claimed) + ": Statusdatei " + StatusFolder + "/" + status.job +
-                 " nicht zu schreiben: " + refused);
+    RecordJobStatus(folders.status.get(), status, Label(claimed));
 }
 
 std::string Who(const Job &job) {

@@ -9,7 +9,6 @@
 #include "platform/files/FileDescriptor.h"
 
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,7 +159,7 @@ void JobFates::Look(int statusDir, const SmsdSetup &setup, const std::string &lo
             ++it;
             continue;
         }
-        const SmsdFate fate = FateOf(setup, status.smsdId);
+        const SmsdFate fate = FateOf(setup, status.smsdId, smsdLog_);
         switch (fate.state) {
         case SmsdFate::State::Sent:
             if (status.state == JobState::HandedOver) {

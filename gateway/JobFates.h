@@ -12,6 +12,7 @@
 // message without a report within the time allowed counts as "Zustellung
 // unbekannt".
 
+#include "gateway/SmsdFate.h"
 #include "gateway/SmsdSetup.h"
 #include "job/JobStatus.h"
 
@@ -44,6 +45,7 @@ private:
     // Refused messages that could not be taken out of SMSD's queue, with why,
     // as the log said it.
     std::map<std::string, std::string> stuck_;
+    SmsdLog smsdLog_;
     // The inbox files already looked at, as reports or as none.
     std::set<std::string> seenInbox_;
 };

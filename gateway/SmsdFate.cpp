@@ -2,6 +2,7 @@
 
 #include "gateway/SmsdMessageFile.h"
 #include "platform/files/FileDescriptor.h"
+#include "platform/files/FileIdentity.h"
 #include "platform/files/TextFile.h"
 
 #include <algorithm>
@@ -30,32 +31,40 @@ std::optional<struct stat> RegularFile(const std::string &path) {
     return info;
 }
 
-// What SMSD's log says of the tries to send `id`. SMSD sends one message at
-// a time and starts each try with "New message to send: <id>", so the lines
-// between that and the next such line are that try's.
-struct Tries {
-    int failed = 0;
-    bool lastFailed = false; // the last try has ended, and failed: none is under way
-    std::string reason; // the last failed try's error, and the phone's status code where it gave one
-};
+} // namespace
 
-Tries TriesInLog(const std::string &logFile, const std::string &id) {
-    Tries tries;
-    if (logFile.empty())
-        return tries;
-    const FileDescriptor file(open(logFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+const SmsdLog::Tries &SmsdLog::Of(const std::string &logFile, const std::string &id) {
+    static const Tries none;
+    const FileDescriptor file(logFile.empty() ? -1
+                                              : open(logFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
+                                                                          O_CLOEXEC));
     struct stat info {};
-    if (!file || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return tries;
+    if (!file || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        read_.reset();
+        byId_.clear();
+        return none;
+    }
+    if (file_ != logFile || !read_ || *read_ != IdentityOf(info))
+        Read(file.get(), info);
+    file_ = logFile;
+    const auto found = byId_.find(id);
+    return found == byId_.end() ? none : found->second;
+}
+
+void SmsdLog::Read(int fd, const struct stat &info) {
+    byId_.clear();
+    read_ = IdentityOf(info);
     if (info.st_size > LogTailBytes)
-        lseek(file.get(), info.st_size - LogTailBytes, SEEK_SET);
-    const auto bytes = ReadOpenFile(file.get(), static_cast<std::size_t>(LogTailBytes));
+        lseek(fd, info.st_size - LogTailBytes, SEEK_SET);
+    const auto bytes = ReadOpenFile(fd, static_cast<std::size_t>(LogTailBytes));
     if (!bytes)
-        return tries;
+        return;
     const std::string_view log(bytes->data(), std::min(bytes->size, static_cast<std::size_t>(LogTailBytes)));
     constexpr std::string_view NewMessage = "New message to send: ";
     constexpr std::string_view Status = " status=";
-    std::string_view current;
+    // SMSD sends one message at a time and starts each try with "New message
+    // to send: <id>": the lines up to the next such line are that try's.
+    Tries *current = nullptr;
     bool failedThisTry = false;
     std::string status;
     for (std::size_t start = 0; start < log.size();) {
@@ -70,29 +79,29 @@ Tries TriesInLog(const std::string &logFile, const std::string &id) {
             continue;
         line = line.substr(said + 3);
         if (line.substr(0, NewMessage.size()) == NewMessage) {
-            current = line.substr(NewMessage.size());
+            current = &byId_[std::string(line.substr(NewMessage.size()))];
+            current->lastFailed = false;
             failedThisTry = false;
             status.clear();
-            if (current == id)
-                tries.lastFailed = false;
-        } else if (current != id) {
+        } else if (!current) {
             continue;
         } else if (line.rfind("SMS sent on device", 0) == 0 && line.find(Status) != std::string_view::npos) {
             const std::string_view code = line.substr(line.find(Status) + Status.size());
             status = std::string(code.substr(0, code.find(',')));
         } else if (line.find("Error") != std::string_view::npos) {
-            tries.reason = std::string(line) + (status.empty() || status == "0" ? "" : ", Sendestatus " + status);
+            current->reason = std::string(line) + (status.empty() || status == "0" ? "" : ", Sendestatus " + status);
             if (!failedThisTry)
-                ++tries.failed;
+                ++current->failed;
             failedThisTry = true;
-            tries.lastFailed = true;
+            current->lastFailed = true;
         }
     }
-    return tries;
 }
 
+namespace {
+
 // Sent or failed as the folders show it now; nothing while it is in neither.
-std::optional<SmsdFate> Finished(const SmsdSetup &setup, const std::string &id) {
+std::optional<SmsdFate> Finished(const SmsdSetup &setup, const std::string &id, SmsdLog &log) {
     SmsdFate fate;
     if (const auto sent = RegularFile(setup.sent + "/" + id)) {
         fate.state = SmsdFate::State::Sent;
@@ -105,7 +114,7 @@ std::optional<SmsdFate> Finished(const SmsdSetup &setup, const std::string &id) 
     if (const auto failed = RegularFile(setup.error + "/" + id)) {
         fate.state = SmsdFate::State::Failed;
         fate.when = failed->st_ctime;
-        fate.reason = TriesInLog(setup.logFile, id).reason;
+        fate.reason = log.Of(setup.logFile, id).reason;
         return fate;
     }
     return std::nullopt;
@@ -134,19 +143,19 @@ std::string WhyReportsUnknown(const SmsdSetup &setup) {
     return std::string();
 }
 
-SmsdFate FateOf(const SmsdSetup &setup, const std::string &id) {
+SmsdFate FateOf(const SmsdSetup &setup, const std::string &id, SmsdLog &log) {
     SmsdFate fate;
     if (!WhyFatesUnknown(setup).empty() || id.empty() || id.find('/') != std::string::npos)
         return fate;
-    if (auto finished = Finished(setup, id))
+    if (auto finished = Finished(setup, id, log))
         return *finished;
     if (RegularFile(setup.outbox + "/" + id)) {
-        Tries tries = TriesInLog(setup.logFile, id);
+        SmsdLog::Tries tries = log.Of(setup.logFile, id);
         // SMSD starts its tries as the clock turns a second, as the gateway
         // looks: a try under way is over within moments.
         for (int wait = 0; wait < TryWaits && tries.failed >= FailedTriesToGiveUp && !tries.lastFailed; ++wait) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            tries = TriesInLog(setup.logFile, id);
+            tries = log.Of(setup.logFile, id);
         }
         // Only between two tries: one under way may still succeed.
         fate.state = tries.failed >= FailedTriesToGiveUp && tries.lastFailed ? SmsdFate::State::Refused
@@ -155,7 +164,7 @@ SmsdFate FateOf(const SmsdSetup &setup, const std::string &id) {
         return fate;
     }
     // SMSD may have moved it out of the queue after the first look.
-    if (auto finished = Finished(setup, id))
+    if (auto finished = Finished(setup, id, log))
         return *finished;
     fate.state = SmsdFate::State::Gone;
     return fate;

@@ -13,7 +13,11 @@
 
 #include "gateway/SmsdSetup.h"
 
+#include "platform/files/FileIdentity.h"
+
 #include <ctime>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,26 @@ struct SmsdFate {
 
 constexpr int FailedTriesToGiveUp = 3;
 
+// What SMSD's log file says of the tries to send each message, read anew
+// only when the file changed, for every message at once.
+class SmsdLog {
+public:
+    struct Tries {
+        int failed = 0;
+        bool lastFailed = false; // the last try has ended, and failed: none is under way
+        std::string reason;      // the last failed try's error, and the phone's status code where it gave one
+    };
+    // The tries to send `id` as the log `logFile` tells them now.
+    const Tries &Of(const std::string &logFile, const std::string &id);
+
+private:
+    void Read(int fd, const struct stat &info);
+
+    std::string file_;
+    std::optional<FileIdentity> read_; // the version of the file last read
+    std::map<std::string, Tries> byId_;
+};
+
 // Whether the setup lets the gateway follow messages at all: the files
 // service with sent and error folders of their own. Empty when it does,
 // otherwise why not.
@@ -43,7 +67,7 @@ std::string WhyFatesUnknown(const SmsdSetup &setup);
 // inbox in the detail format, which names the message reference.
 std::string WhyReportsUnknown(const SmsdSetup &setup);
 
-SmsdFate FateOf(const SmsdSetup &setup, const std::string &id);
+SmsdFate FateOf(const SmsdSetup &setup, const std::string &id, SmsdLog &log);
 
 // Takes the refused message `id` out of SMSD's queue into its error folder,
 // where SMSD puts what it gives up (or removes it where that folder cannot be

@@ -1,5 +1,6 @@
 #include "gateway/StatusFiles.h"
 
+#include "gateway/GatewayLog.h"
 #include "gateway/JobClaim.h"
 #include "gateway/ReadAccess.h"
 #include "platform/files/FileDescriptor.h"
@@ -14,9 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A record is a few short lines.
-constexpr std::size_t MaxRecordBytes = 4096;
 
 // Writes `bytes` as `name` by way of a temporary ".<name>.neu"; `allow` sets
 // who may read it before it gets its name.
@@ -45,12 +43,29 @@ std::string WriteJobStatus(int statusDir, const JobStatus &status, uid_t reader)
     });
 }
 
+JobStatus StatusOfJob(const std::string &name, JobState state, std::time_t when, const Job &job, uid_t writer) {
+    JobStatus status;
+    status.job = name;
+    status.state = state;
+    status.when = when;
+    status.number = DialledNumber(job.recipient.bytes());
+    status.uid = static_cast<long>(writer);
+    status.logFile = job.logFile.bytes();
+    return status;
+}
+
+void RecordJobStatus(int statusDir, const JobStatus &status, const std::string &label) {
+    const std::string refused = WriteJobStatus(statusDir, status, static_cast<uid_t>(status.uid));
+    if (!refused.empty())
+        LogEvent(label + ": Statusdatei " + StatusFolder + "/" + status.job + " nicht zu schreiben: " + refused);
+}
+
 std::optional<JobStatus> ReadJobStatus(int statusDir, const std::string &name) {
     const FileDescriptor file(openat(statusDir, name.c_str(), O_RDONLY | JobOpenFlags));
     if (!file)
         return std::nullopt;
-    const auto bytes = ReadOpenFile(file.get(), MaxRecordBytes);
-    if (!bytes || bytes->size > MaxRecordBytes)
+    const auto bytes = ReadOpenFile(file.get(), MaxStatusBytes);
+    if (!bytes || bytes->size > MaxStatusBytes)
         return std::nullopt;
     return ParseJobStatus(std::string_view(bytes->data(), bytes->size));
 }

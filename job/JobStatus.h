@@ -19,12 +19,15 @@
 // The folder also holds the gateway's heartbeat, "gateway", which no job
 // name can equal.
 
+#include <cstddef>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
 
 constexpr const char *StatusFolder = "status";
+// The largest record or heartbeat read: a few short lines fit many times over.
+constexpr std::size_t MaxStatusBytes = 4096;
 constexpr const char *HeartbeatName = "gateway";
 
 enum class JobState {

@@ -8,9 +8,6 @@
 
 namespace {
 
-// A record or a heartbeat is a few short lines.
-constexpr std::size_t MaxRecordBytes = 4096;
-
 std::string StatusPath(const ShortString &spoolPath, const std::string &name) {
     std::string path = HostPath(spoolPath);
     if (!path.empty() && path.back() != '/')
@@ -19,8 +16,8 @@ std::string StatusPath(const ShortString &spoolPath, const std::string &name) {
 }
 
 std::optional<std::string> ReadRecordFile(const std::string &path) {
-    const auto bytes = ReadFileRaw(path, MaxRecordBytes);
-    if (!bytes || bytes->size > MaxRecordBytes)
+    const auto bytes = ReadFileRaw(path, MaxStatusBytes);
+    if (!bytes || bytes->size > MaxStatusBytes)
         return std::nullopt;
     return std::string(bytes->data(), bytes->size);
 }

@@ -25,14 +25,6 @@ protected:
         smsd_ = std::make_unique<GammuSmsd>(dir_.Path() + "/reporting-smsd", GammuSmsd::KeepsSentMessagesAndReports);
     }
 
-    std::optional<JobStatus> Record(const std::string &job) const {
-        const std::string path = spool_ + "/status/" + job;
-        return TestDir::Exists(path) ? ParseJobStatus(TestDir::Read(path)) : std::nullopt;
-    }
-    bool Says(const std::string &job, JobState state) const {
-        const auto record = Record(job);
-        return record && record->state == state;
-    }
     // When SMSD moved the job's message into its sent folder.
     std::time_t SentAt(const std::string &job) const {
         struct stat info {};

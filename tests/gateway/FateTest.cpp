@@ -14,21 +14,6 @@
 #include <sys/stat.h>
 #include <thread>
 
-namespace {
-
-std::optional<JobStatus> Record(const std::string &spool, const std::string &job) {
-    if (!TestDir::Exists(spool + "/status/" + job))
-        return std::nullopt;
-    return ParseJobStatus(TestDir::Read(spool + "/status/" + job));
-}
-
-bool RecordSays(const std::string &spool, const std::string &job, JobState state) {
-    const auto record = Record(spool, job);
-    return record && record->state == state;
-}
-
-} // namespace
-
 TEST_F(GatewayFixture, ASentMessageIsRecordedAsSentInItsRecordItsLogFileAndTheGatewayLog) {
     ASSERT_TRUE(smsd_->Start());
     const std::time_t before = std::time(nullptr);
@@ -36,9 +21,9 @@ TEST_F(GatewayFixture, ASentMessageIsRecordedAsSentInItsRecordItsLogFileAndTheGa
     const std::string log = dir_.Path() + "/gateway.log";
     {
         GatewayProcess gateway(Args(), log);
-        ASSERT_TRUE(WaitUntil(30, [&] { return RecordSays(spool_, job, JobState::Sent); })) << TestDir::Read(log);
+        ASSERT_TRUE(WaitUntil(30, [&] { return Says(job, JobState::Sent); })) << TestDir::Read(log);
     }
-    const auto record = Record(spool_, job);
+    const auto record = Record(job);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->job, job);
     EXPECT_EQ(record->number, "01712345678");
@@ -74,7 +59,7 @@ TEST_F(GatewayFixture, TheHeartbeatAndAWaitingJobsRecordSayWhenTheGatewayLookedA
     EXPECT_EQ(heartbeat->waiting, 1);
     EXPECT_GT(heartbeat->nextDue, before);
     // The job's own record says until when it waits.
-    const auto record = Record(spool_, job);
+    const auto record = Record(job);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->state, JobState::Waiting);
     EXPECT_EQ(record->when, heartbeat->nextDue);
@@ -91,13 +76,13 @@ TEST_F(GatewayFixture, AGatewayStartedAgainGoesOnFollowingWhatItHandedOverBefore
     const std::string job = WriteDesktopJob("Bis morgen", "01712345678 Anna", "SMS.LOG");
     const GatewayExit first = Once();
     ASSERT_EQ(first.code, 0) << first.log;
-    ASSERT_TRUE(RecordSays(spool_, job, JobState::HandedOver)) << first.log;
+    ASSERT_TRUE(Says(job, JobState::HandedOver)) << first.log;
     // SMSD sends it while no gateway runs.
     ASSERT_TRUE(smsd_->Start());
     ASSERT_TRUE(smsd_->WaitForSent(1, 30));
     const GatewayExit second = Once();
     ASSERT_EQ(second.code, 0) << second.log;
-    EXPECT_TRUE(RecordSays(spool_, job, JobState::Sent)) << second.log;
+    EXPECT_TRUE(Says(job, JobState::Sent)) << second.log;
     EXPECT_EQ(CountLines(TestDir::Read(JobLog("SMS.LOG")), job + " an 01712345678 gesendet"), 1u);
     // Once known, it is not said again.
     const GatewayExit third = Once();
@@ -117,7 +102,7 @@ TEST(GatewayFates, AnSmsdThatKeepsNoSentMessagesLeavesTheFateOpenAndSaysSoOnce) 
     const std::vector<std::string> args = {"--once", "--smsdrc", smsd.Config(), spool};
     const GatewayExit first = RunGateway(args);
     ASSERT_EQ(first.code, 0) << first.log;
-    EXPECT_TRUE(RecordSays(spool, "1234.SMS", JobState::HandedOver)) << first.log;
+    EXPECT_TRUE(RecordIn(spool, "1234.SMS") && RecordIn(spool, "1234.SMS")->state == JobState::HandedOver) << first.log;
     EXPECT_EQ(CountLines(first.log, "ist nicht zu sehen: SMSD beh\xc3\xa4lt gesendete Nachrichten nicht"), 1u)
         << first.log;
 }
@@ -133,7 +118,7 @@ TEST_F(GatewayFixture, TwoGatewaysFollowingOneMessageRecordItsFateOnce) {
         GatewayProcess two(Args({"--rescan", "1"}), log);
         std::this_thread::sleep_for(std::chrono::seconds(2));
         ASSERT_TRUE(smsd_->Start());
-        ASSERT_TRUE(WaitUntil(30, [&] { return RecordSays(spool_, job, JobState::Sent); })) << TestDir::Read(log);
+        ASSERT_TRUE(WaitUntil(30, [&] { return Says(job, JobState::Sent); })) << TestDir::Read(log);
         // Both have looked again since.
         std::this_thread::sleep_for(std::chrono::seconds(3));
     }

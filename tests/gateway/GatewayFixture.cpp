@@ -38,6 +38,11 @@ std::vector<std::string> GatewayFixture::Args(std::vector<std::string> extra) co
     return extra;
 }
 
+std::optional<JobStatus> RecordIn(const std::string &spool, const std::string &job) {
+    const std::string path = spool + "/status/" + job;
+    return TestDir::Exists(path) ? ParseJobStatus(TestDir::Read(path)) : std::nullopt;
+}
+
 std::vector<std::string> GatewayFixture::SpoolJobs() const {
     std::vector<std::string> jobs;
     for (const std::string &name : TestDir::Entries(spool_))

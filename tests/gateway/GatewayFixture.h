@@ -5,13 +5,19 @@
 
 #include "GammuSmsd.h"
 #include "GatewayRun.h"
+#include "job/JobStatus.h"
 #include "support/TestDir.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+// The status record of `job` in the spool `spool`; nothing while there is none
+// or it is no record.
+std::optional<JobStatus> RecordIn(const std::string &spool, const std::string &job);
 
 class GatewayFixture : public ::testing::Test {
 protected:
@@ -32,6 +38,12 @@ protected:
     std::string JobLog(const std::string &name) const;
     // The job files still waiting in the spool.
     std::vector<std::string> SpoolJobs() const;
+    // The status record of `job` (its name in the spool); nothing while there is none.
+    std::optional<JobStatus> Record(const std::string &job) const { return RecordIn(spool_, job); }
+    bool Says(const std::string &job, JobState state) const {
+        const auto record = Record(job);
+        return record && record->state == state;
+    }
 
     TestDir dir_;
     std::string spool_;

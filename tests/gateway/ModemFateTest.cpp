@@ -26,14 +26,6 @@ protected:
         smsd_ = std::make_unique<GammuSmsd>(dir_.Path() + "/modem-smsd", *modem_);
     }
 
-    std::optional<JobStatus> Record(const std::string &job) const {
-        const std::string path = spool_ + "/status/" + job;
-        return TestDir::Exists(path) ? ParseJobStatus(TestDir::Read(path)) : std::nullopt;
-    }
-    bool Says(const std::string &job, JobState state) const {
-        const auto record = Record(job);
-        return record && record->state == state;
-    }
 
     std::unique_ptr<FakeModem> modem_;
 };
