@@ -32,12 +32,6 @@ std::optional<FileIdentity> IdentityAfterReading(const FileDescriptor &file) {
     return IdentityOf(info);
 }
 
-std::size_t FileBytes(const LineTable &entries) {
-    std::size_t bytes = 0;
-    entries.ForEachLine([&bytes](std::string_view line) { bytes += line.size() + 2; });
-    return bytes;
-}
-
 bool WithinBounds(std::size_t entries, std::size_t bytes) {
     return entries <= MaxAddressBookEntries && bytes <= MaxAddressBookBytes;
 }

@@ -56,8 +56,6 @@ std::optional<FileIdentity> IdentityAt(const std::string &path);
 // The identity of the open file, taken after reading it.
 std::optional<FileIdentity> IdentityAfterReading(const FileDescriptor &file);
 
-// The size of the file that holds `entries`: each one followed by CR LF.
-std::size_t FileBytes(const LineTable &entries);
 bool WithinBounds(std::size_t entries, std::size_t bytes);
 
 // Refuses a file the last load found too large, or one now above the size

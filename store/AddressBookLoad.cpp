@@ -81,5 +81,5 @@ FileError WhyAddressBookUnusable() { return WhyNotUsable(AddressBookName); }
 
 bool AddressBookHasRoomFor(const LineTable &entries, std::size_t length) {
     const std::size_t kept = length < ShortString::MaxLength ? length : ShortString::MaxLength;
-    return WithinBounds(entries.size() + 1, FileBytes(entries) + kept + 2);
+    return WithinBounds(entries.size() + 1, ContentSize(entries) + kept + 2);
 }

@@ -42,7 +42,7 @@ MergedSave SaveAddressBookMerging(const LineTable &base, const LineTable &entrie
         // in: the dialog's entries are the merge.
         LineTable merged =
             current.entries.SameCopyAs(base) ? entries : MergeAddressBook(base, entries, current.entries);
-        if (!WithinBounds(merged.size(), FileBytes(merged)))
+        if (!WithinBounds(merged.size(), ContentSize(merged)))
             return MergedSave{RecordFailure(FileError::TooLarge, target, "entries above the size bounds"), {}, false};
         const FileError replaceable = MayReplaceBook(target);
         if (replaceable != FileError::None)

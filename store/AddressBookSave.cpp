@@ -11,7 +11,7 @@ using namespace bookfile;
 
 FileError SaveAddressBook(const LineTable &entries) {
     const std::string path = HostPath(AddressBookName);
-    if (!WithinBounds(entries.size(), FileBytes(entries)))
+    if (!WithinBounds(entries.size(), ContentSize(entries)))
         return RecordFailure(FileError::TooLarge, path, "entries above the size bounds");
     const std::string target = FinalTarget(path);
     const FileError replaceable = MayReplaceBook(target);

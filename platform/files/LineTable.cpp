@@ -28,7 +28,9 @@ void LineTable::AppendFromBuffer(std::size_t start, std::size_t length) {
     read_->lengths.push_back(static_cast<std::uint8_t>(kept));
 }
 
-void LineTable::ReleaseUnusedRoom() noexcept {
+void LineTable::FinishReading(std::size_t end, bool lastLineEnded) noexcept {
+    read_->end = end;
+    read_->lastEnded = lastLineEnded;
     const auto release = [](auto &list) {
         using Value = typename std::decay_t<decltype(list)>::value_type;
         ReleaseUnused(list.data(), list.capacity() * sizeof(Value), list.size() * sizeof(Value),

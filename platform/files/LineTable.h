@@ -1,6 +1,6 @@
 #pragma once
 // A list of lines of at most 255 bytes each. The lines read from a file stay in
-// the buffer they were read into, and their positions in a list beside it; both
+// the buffer they were read into, whole, and their positions in a list beside it; both
 // are shared by every copy of the table and never change once read. A copy
 // keeps its own changes on top: the read lines it removed and the lines it
 // appended (in a buffer of its own). So handing a table of a million lines to
@@ -38,8 +38,12 @@ public:
     }
     void ReserveFromBuffer(std::size_t lines);
     void AppendFromBuffer(std::size_t start, std::size_t length);
-    // Gives back the room for lines that reading reserved but did not use.
-    void ReleaseUnusedRoom() noexcept;
+    // Ends the reading: the last read line's bytes in the buffer run up to
+    // `end`, and `lastLineEnded` tells whether a line end is among them (a
+    // file's last line may have none). Gives back the room for lines that
+    // reading reserved but did not use. A table read without it takes its
+    // last line to run to the buffer's end, line end included.
+    void FinishReading(std::size_t end, bool lastLineEnded) noexcept;
 
     std::size_t size() const { return KeptCount() + appended_.size(); }
     bool empty() const { return size() == 0; }
@@ -70,6 +74,30 @@ public:
         }
         for (const std::uint64_t span : appended_)
             visit(std::string_view(own_).substr(span >> 8, span & 0xFF));
+    }
+
+    // Calls `visit(bytes, ended)` with every line as it is to be written
+    // back: a read line as it stands in the buffer, from its start up to the
+    // next read line's start, with its own line end and every byte past the
+    // 255 kept; an appended line as it is. `ended` tells whether the bytes end
+    // in a line end already. So a line nobody changed goes back into its file
+    // byte for byte.
+    template <typename Visit> void ForEachLineAsRead(Visit &&visit) const {
+        const std::size_t read = ReadCount();
+        const std::string_view buffer = Buffer();
+        auto removed = removedShift_.begin();
+        for (std::size_t r = 0, kept = 0; r < read; ++r) {
+            if (removed != removedShift_.end() && *removed == kept) {
+                ++removed;
+                continue;
+            }
+            const bool last = r + 1 == read;
+            const std::size_t end = last ? std::min(read_->end, buffer.size()) : read_->starts[r + 1];
+            visit(buffer.substr(read_->starts[r], end - read_->starts[r]), !last || read_->lastEnded);
+            ++kept;
+        }
+        for (const std::uint64_t span : appended_)
+            visit(std::string_view(own_).substr(span >> 8, span & 0xFF), false);
     }
 
     // The index of the first line from `begin` on, and before `end`, for
@@ -133,6 +161,9 @@ private:
     struct ReadLines {
         std::vector<std::uint32_t, BlockAllocator<std::uint32_t>> starts;
         std::vector<std::uint8_t, BlockAllocator<std::uint8_t>> lengths;
+        // Where the last read line's bytes end, and whether with a line end.
+        std::size_t end = SIZE_MAX;
+        bool lastEnded = true;
     };
 
     std::shared_ptr<const ReadBytes> buffer_;

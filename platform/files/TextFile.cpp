@@ -134,12 +134,15 @@ LineTable SplitLines(LineTable lines, CtrlZ ctrlZ, std::size_t maxLines) {
     // small book stay in small pages, where giving back the rest of a huge
     // page would split it, and shorter lines only make the lists grow.
     lines.ReserveFromBuffer(std::min(all.size() / 16, maxLines) + 1);
-    for (std::size_t pos = 0; pos < all.size() && lines.size() <= maxLines;) {
+    std::size_t pos = 0;
+    bool ended = true;
+    while (pos < all.size() && lines.size() <= maxLines) {
         const std::size_t end = FindLineEnd(all, pos, ctrlZ);
         lines.AppendFromBuffer(pos, end - pos);
+        ended = end < all.size();
         pos = SkipLineEnd(all, end);
     }
-    lines.ReleaseUnusedRoom();
+    lines.FinishReading(pos, ended);
     return lines;
 }
 
@@ -194,25 +197,64 @@ std::string JoinLines(const LineTable &lines) {
     return out;
 }
 
+namespace {
+
+// A line that ended in a lone CR, followed in the written file by one that
+// begins with LF (the line between them removed), would read as one CR LF and
+// lose that line: an LF goes in between.
+bool NeedsLineFeedBetween(char last, std::string_view line) {
+    return last == '\r' && !line.empty() && line.front() == '\n';
+}
+
+char LastWritten(std::string_view line, bool ended) { return ended ? line.back() : '\n'; }
+
+} // namespace
+
+std::size_t ContentSize(const LineTable &lines) {
+    std::size_t bytes = 0;
+    char last = 0;
+    lines.ForEachLineAsRead([&](std::string_view line, bool ended) {
+        bytes += NeedsLineFeedBetween(last, line) + line.size() + (ended ? 0 : 2);
+        last = LastWritten(line, ended);
+    });
+    return bytes;
+}
+
 Content LinesContent(const LineTable &lines) {
     return [&lines](const std::function<bool(std::string_view)> &write) {
         // One buffer, taken whole at once and filled again for every piece;
-        // each line is copied into it once, CR LF after it.
+        // each line is copied into it once, CR LF after a new one.
         constexpr std::size_t PieceSize = 256 << 10;
         std::vector<char> piece(PieceSize + ShortString::MaxLength + 2);
         std::size_t used = 0;
         bool written = true;
-        lines.ForEachLine([&](std::string_view line) {
+        const auto flush = [&] {
+            written = write(std::string_view(piece.data(), used));
+            used = 0;
+        };
+        char last = 0; // the last byte handed on
+        lines.ForEachLineAsRead([&](std::string_view line, bool ended) {
             if (!written)
                 return;
+            if (NeedsLineFeedBetween(last, line))
+                piece[used++] = '\n';
+            last = LastWritten(line, ended);
+            // A line that stood longer than 255 bytes in its file may not fit
+            // the buffer: it goes on its own.
+            if (line.size() > ShortString::MaxLength + 2) {
+                if (used > 0)
+                    flush();
+                written = written && write(line) && (ended || write("\r\n"));
+                return;
+            }
             std::memcpy(piece.data() + used, line.data(), line.size());
             used += line.size();
-            piece[used++] = '\r';
-            piece[used++] = '\n';
-            if (used >= PieceSize) {
-                written = write(std::string_view(piece.data(), used));
-                used = 0;
+            if (!ended) {
+                piece[used++] = '\r';
+                piece[used++] = '\n';
             }
+            if (used >= PieceSize)
+                flush();
         });
         return written && (used == 0 || write(std::string_view(piece.data(), used)));
     };

@@ -1,6 +1,6 @@
 #pragma once
 // Text files as bytes: reading lines by the program's line-end rules, writing
-// lines that each end in CR LF.
+// new lines that each end in CR LF and read ones as they stood.
 
 #include "platform/files/LineTable.h"
 #include "platform/files/SafeFile.h"
@@ -52,8 +52,15 @@ struct LinesGlance {
 // position stays), as ReadOpenFile.
 std::optional<LinesGlance> GlanceAtLines(int fd, std::size_t maxBytes, CtrlZ ctrlZ, std::size_t keep);
 
-// Each line followed by CR LF, nothing else.
+// Each line followed by CR LF, nothing else; but a line read from a file and
+// left unchanged goes back as it stood there, its line end and the bytes past
+// its 255 included (LineTable::ForEachLineAsRead), with CR LF added only where
+// it had no line end (and an LF after a lone CR that now stands before an
+// LF, which would otherwise read as one line end).
 std::string JoinLines(const LineTable &lines);
+
+// How many bytes JoinLines makes of `lines`, without making them.
+std::size_t ContentSize(const LineTable &lines);
 
 // The same bytes as JoinLines, handed over in pieces of about a megabyte, so
 // that a large table is never joined into one string.

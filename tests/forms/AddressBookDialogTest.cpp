@@ -307,3 +307,56 @@ TEST_F(AddressBookDialogTest, AddingPastTheEntryBoundIsRefusedAndTheFieldsStay) 
     EXPECT_EQ(Form1->ListBox1->Count(), static_cast<int>(MaxAddressBookEntries));
     EXPECT_EQ(Form1->ListBox1->Line(static_cast<int>(MaxAddressBookEntries) - 1), ShortString("0179 Neu"));
 }
+
+// Entries the user did not touch go back into the file exactly as they stood
+// there: a line past 255 bytes, an entry that a Ctrl-Z splits in two, other
+// line ends, and a last line without one, which gains CR LF. The list shows
+// them as the line rules read them; the file keeps them whole. The same for
+// what another program wrote after the dialog read the file.
+TEST_F(AddressBookDialogTest, EntriesNobodyTouchedGoBackIntoTheFileByteForByte) {
+    const std::string longLine = "0171 " + std::string(300, 'L');
+    const std::string hugeLine = "0179 " + std::string(39 << 20, 'H');
+    const struct {
+        const char *name;
+        std::string file;
+        std::string changedElsewhere; // written after the dialog read the file
+        int deleted;                  // the entry deleted in the dialog, or -1
+        std::string saved;
+    } cases[] = {
+        {"line past 255 bytes", "0170 A\r\n" + longLine + "\r\n0172 B\r\n", "", -1,
+         "0170 A\r\n" + longLine + "\r\n0172 B\r\n0175 Dora\r\n"},
+        {"Ctrl-Z inside an entry", "0171 An\x1Ana\r\n0172 B\r\n", "", -1, "0171 An\x1Ana\r\n0172 B\r\n0175 Dora\r\n"},
+        {"LF and lone CR", "0171 A\n0172 B\r0173 C\r\n", "", -1, "0171 A\n0172 B\r0173 C\r\n0175 Dora\r\n"},
+        {"no final line end", "0171 A\r\n0172 B", "", -1, "0171 A\r\n0172 B\r\n0175 Dora\r\n"},
+        {"deleted between a lone CR and an empty entry", "0171 A\r0172 B\n\n0173 C\r\n", "", 1,
+         "0171 A\r\n\n0173 C\r\n0175 Dora\r\n"},
+        {"an entry beside a long one deleted", "0170 A\r\n" + longLine + "\n0172 B\r\n", "", 0,
+         longLine + "\n0172 B\r\n0175 Dora\r\n"},
+        {"a 39 MiB line", hugeLine, "", -1, hugeLine + "\r\n0175 Dora\r\n"},
+        {"a long line written elsewhere", "0170 A\r\n", "0170 A\r\n" + longLine + "\n", -1,
+         "0170 A\r\n" + longLine + "\n0175 Dora\r\n"},
+    };
+    for (const auto &c : cases) {
+        TestDir::Write("adressbuch", c.file);
+        ASSERT_TRUE(TestDir::DateBack("adressbuch", 3600));
+        StartProgram(SendNowConfig, std::nullopt);
+        Form1->MenuItem2->trigger();
+        if (!c.changedElsewhere.empty())
+            TestDir::Write("adressbuch", c.changedElsewhere);
+        if (c.deleted >= 0) {
+            SelectEntry(Form6->ListBox1, c.deleted);
+            Click(Form6->BitBtn2);
+        }
+        Add(QStringLiteral("0175"), QStringLiteral("Dora"));
+        Click(Form6->Button1);
+        const std::string saved = TestDir::Read("adressbuch");
+        EXPECT_EQ(saved.size(), c.saved.size()) << c.name;
+        EXPECT_TRUE(saved == c.saved) << c.name;
+        EXPECT_TRUE(Status().startsWith(QStringLiteral("Adressbuch gespeichert"))) << c.name << ": " << Status().toStdString();
+        TearDown();
+    }
+    // What the list shows of them is what the line rules read.
+    TestDir::Write("adressbuch", "0171 An\x1Ana\r\n" + longLine + "\r\n");
+    StartProgram(SendNowConfig, std::nullopt);
+    EXPECT_EQ(Lines(Form6->ListBox1), (std::vector<std::string>{"0171 An", "na", longLine.substr(0, 255)}));
+}

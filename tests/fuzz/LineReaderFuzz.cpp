@@ -1,5 +1,6 @@
 // Any bytes, read by both line rules: values stay short and free of line ends,
-// and writing the lines back reads as the same lines.
+// lines written back unchanged are the bytes read, and changed ones read back
+// as they are.
 
 #include "FuzzCheck.h"
 #include "platform/files/TextFile.h"
@@ -41,7 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
             RequireStoredValue(lines[i], ctrlZ == CtrlZ::EndsLine);
             Require(lines[i] == reference[i], "line differs from the reference");
         }
-        Require(ReadAllLines(BytesOf(JoinLines(lines)), ctrlZ) == lines, "written lines read back differently");
+        // Lines written back unchanged are the bytes read, with CR LF after a
+        // last line that had no line end.
+        const std::string written = JoinLines(lines);
+        const bool lastEnded = bytes.empty() || bytes.back() == '\r' || bytes.back() == '\n' ||
+                               (ctrlZ == CtrlZ::EndsLine && bytes.back() == '\x1A');
+        Require(written == std::string(bytes) + (lastEnded ? "" : "\r\n"), "unchanged lines written back differently");
+        Require(ReadAllLines(BytesOf(written), ctrlZ) == lines, "written lines read back differently");
+        LineTable changed = lines;
+        if (!changed.empty() && size % 2 == 1)
+            changed.Erase(changed.size() / 2);
+        changed.Append("neu");
+        Require(ReadAllLines(BytesOf(JoinLines(changed)), ctrlZ) == changed, "changed lines read back differently");
 
         LineReader reader(bytes, ctrlZ);
         for (std::size_t i = 0; i < lines.size(); ++i)
