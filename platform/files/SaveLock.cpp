@@ -36,10 +36,14 @@ std::optional<std::time_t> ShareClock(const std::string &dir) {
     return known ? std::optional<std::time_t>(made.st_mtime) : std::nullopt;
 }
 
+// Opened rather than looked up: a share's client may answer from its cache
+// that a reservation dropped elsewhere is still there (sshfs), and an open asks
+// the server. Another user's reservation, which this user may not open, is
+// looked up instead.
 bool Look(const std::string &path, struct stat &info) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return errno == EACCES && ::lstat(path.c_str(), &info) == 0;
     const bool seen = ::fstat(fd, &info) == 0;
     ::close(fd);
     return seen;
@@ -50,29 +54,32 @@ bool Look(const std::string &path, struct stat &info) {
 SaveLock::SaveLock(const std::string &dir, const std::string &name)
     : claim_(dir + ClaimNameFor(name + "-save")), token_(NewClaimToken()) {
     const auto start = std::chrono::steady_clock::now();
-    std::optional<std::time_t> shareNow; // the share's clock at `start`
     int vanished = 0;
+    std::optional<std::time_t> shareNow; // the share's clock at `start`
     while (!TryTake()) {
-        const int refusal = errno;
-        // Opened rather than looked up: a share's client may answer from its
-        // cache that a reservation dropped elsewhere is still there (sshfs),
-        // and an open asks the server.
-        struct stat held {};
-        if (!Look(claim_, held)) {
-            // Dropped in between, or a folder that takes no reservation.
-            if (errno == ENOENT && ++vanished < 20 && (refusal == EEXIST || refusal == EPERM))
-                continue;
+        // Only a reservation that is there keeps this save waiting (sshfs
+        // answers one with EPERM); any other refusal is a folder that takes
+        // none at all, and the save goes on to fail on its own.
+        if (errno != EEXIST && errno != EPERM)
             return;
-        }
+        struct stat held {};
+        const bool seen = Look(claim_, held);
         const auto waited = std::chrono::steady_clock::now() - start;
-        if (!shareNow)
-            shareNow = ShareClock(dir);
-        if (shareNow && *shareNow + std::chrono::duration_cast<std::chrono::seconds>(waited).count() -
-                                held.st_mtime >
-                            LeftAfterSeconds) {
-            ::unlink(claim_.c_str());
+        if (seen) {
+            if (!shareNow)
+                shareNow = ShareClock(dir);
+            if (shareNow && *shareNow + std::chrono::duration_cast<std::chrono::seconds>(waited).count() -
+                                    held.st_mtime >
+                                LeftAfterSeconds) {
+                ::unlink(claim_.c_str());
+                continue;
+            }
+        } else if (errno == ENOENT && ++vanished < 20) {
+            // Dropped in between: taken again at once.
             continue;
         }
+        // A reservation that cannot be looked at is never taken for gone:
+        // another save may hold it, and this one waits as for any other.
         if (waited >= WaitAtMost) {
             timedOut_ = true;
             return;

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -103,4 +106,50 @@ TEST(ConcurrentSave, TwoInstancesSavingAtTheSameTimeLoseNoEntry) {
             expected.push_back(std::string(who) + " " + std::to_string(i));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(entries, expected);
+}
+
+// A save of another user in a folder both may write holds a reservation this
+// user may not open. It keeps this user's save waiting like any other, and a
+// save that cannot wait longer says so and leaves the book alone; only a
+// reservation left far longer than any save takes is taken away.
+TEST(ConcurrentSave, AnotherUsersReservationKeepsTheSaveWaitingUntilItIsLeftOver) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to hold a reservation as another user";
+    TestDir dir;
+    ASSERT_EQ(::chmod(".", 0777), 0);
+    TestDir::Write("adressbuch", "0171 Anna\r\n");
+    ASSERT_EQ(::chown("adressbuch", 61002, 61002), 0);
+    const std::string claim = ".quirlpost-adressbuch-save.claim";
+    const struct {
+        const char *name;
+        long age; // seconds the reservation stands unchanged
+        FileError saved;
+        std::string book;
+    } cases[] = {
+        {"a save under way", 0, FileError::Busy, "0171 Anna\r\n"},
+        {"left by a killed save", 120, FileError::None, "0171 Anna\r\n0172 Bernd\r\n"},
+    };
+    for (const auto &c : cases) {
+        const int fd = ::open(claim.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0) << c.name;
+        ASSERT_EQ(::write(fd, "0123456789abcdef", 16), 16);
+        ::close(fd);
+        ASSERT_EQ(::chown(claim.c_str(), 61001, 61001), 0);
+        if (c.age > 0) {
+            ASSERT_TRUE(TestDir::DateBack(claim, c.age)) << c.name;
+        }
+        const int code = InChild([] {
+            if (::setgid(61002) != 0 || ::setuid(61002) != 0)
+                return 100;
+            auto read = LoadAddressBook();
+            if (!read)
+                return 101;
+            LineTable mine = *read;
+            mine.Append("0172 Bernd");
+            return static_cast<int>(SaveAddressBookMerging(*read, mine).error);
+        });
+        EXPECT_EQ(code, static_cast<int>(c.saved)) << c.name;
+        EXPECT_EQ(TestDir::Read("adressbuch"), c.book) << c.name;
+        ::unlink(claim.c_str());
+    }
 }
