@@ -25,6 +25,9 @@ public:
     // when it is still running then or was ended by a signal.
     std::optional<int> WaitForExit(int seconds);
 
+    // Its process id, by which xdotool tells its windows from others.
+    pid_t Pid() const { return pid_; }
+
 private:
     pid_t pid_ = -1;
 };

@@ -1,0 +1,88 @@
+// One `adressbuch` in a shared folder, opened by two real programs on one X
+// server, each through an sshfs mount of its own, as two machines open it.
+// Both open the address book dialog on the same book; then, by keys as a user
+// types them, one deletes the oldest entry, adds one and saves, and the other
+// adds one and saves. The file on the share keeps both additions and the
+// deletion, and the second save's status line, as a screen reader hears it,
+// says that it took in what the other saved.
+
+#include "ShareMount.h"
+#include "support/DesktopSession.h"
+#include "PlainRead.h"
+#include "support/TestDir.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The share's `adressbuch` as the server holds it, once it is `expected`
+// (within 20 s), or as it stands then.
+std::string BookOnShare(const ShareMount &share, const std::string &expected) {
+    std::string book;
+    WaitUntil(20, [&] {
+        book = PlainRead(share.Export() + "/adressbuch").value_or("");
+        return book == expected;
+    });
+    return book;
+}
+
+// Focus on the window of `program` whose title begins with `title`.
+bool Focus(const Child &program, const std::string &title) {
+    return Xdotool("search --sync --all --onlyvisible --pid " + std::to_string(program.Pid()) + " --name '^" + title +
+                   "' windowfocus --sync >/dev/null");
+}
+
+// In the open address book dialog of `program`: a new entry typed into the
+// number and description fields, Return adds it, Alt+S saves.
+bool AddAndSave(const Child &program, const std::string &number, const std::string &description) {
+    return Focus(program, "Adressbuch") && Xdotool("type --delay 30 '" + number + "'") &&
+           Xdotool("key --delay 100 Tab") && Xdotool("type --delay 30 '" + description + "'") &&
+           Xdotool("key --delay 200 Return alt+s");
+}
+
+} // namespace
+
+TEST(BookOnTwoDesktops, EachSaveKeepsWhatTheOtherDesktopSavedThroughItsOwnMount) {
+    for (const char *tool : {"Xvfb", "xdotool", "dbus-daemon"})
+        if (!OnPath(tool))
+            GTEST_SKIP() << "needs Xvfb, xdotool and dbus-daemon (bash scripts/setup)";
+    const ShareMount share(ShareKind::Sshfs, 2);
+    if (!share.Skipped().empty())
+        GTEST_SKIP() << share.Skipped();
+    ASSERT_TRUE(share.Problem().empty()) << share.Problem();
+    TestDir::Write(share.Export() + "/config", "0815 4711\r\nspool\r\n\r\n -- Gruss\r\nJ\r\n");
+    TestDir::Write(share.Export() + "/adressbuch", "0170 Erster Eintrag\r\n");
+
+    const SessionBus bus(share.WorkDir());
+    ASSERT_TRUE(bus.Running());
+    const XServer server(share.WorkDir());
+    ASSERT_TRUE(server.Running());
+    const Child first(share.Mount(0), {QUIRLPOST_EXE});
+    const Child second(share.Mount(1), {QUIRLPOST_EXE});
+    // Each opens the dialog on the book as it is now: Alt+M, Adressbuch.
+    for (const Child *program : {&first, &second}) {
+        ASSERT_TRUE(Focus(*program, "Quirlpost$"));
+        ASSERT_TRUE(Xdotool("key --delay 300 alt+m a"));
+        ASSERT_TRUE(Focus(*program, "Adressbuch"));
+    }
+
+    // The first deletes the oldest entry: from the number field Tab, Tab into
+    // the list, which selects its first entry, Alt+L deletes it, Shift+Tab
+    // twice back to the number field; then it adds one and saves.
+    ASSERT_TRUE(Focus(first, "Adressbuch"));
+    ASSERT_TRUE(Xdotool("key --delay 200 Tab Tab alt+l shift+Tab shift+Tab"));
+    ASSERT_TRUE(AddAndSave(first, "0171", "Eins"));
+    ASSERT_EQ(BookOnShare(share, "0171 Eins\r\n"), "0171 Eins\r\n");
+    ASSERT_EQ(StatusLine(60, "Adressbuch gespeichert"), "Adressbuch gespeichert");
+
+    // The second dialog still shows the book as it read it, with the deleted
+    // entry and without the new one: its save takes the new one in and does
+    // not bring the deleted one back.
+    ASSERT_TRUE(AddAndSave(second, "0172", "Zwei"));
+    const std::string both = "0171 Eins\r\n0172 Zwei\r\n";
+    EXPECT_EQ(BookOnShare(share, both), both);
+    EXPECT_EQ(StatusLine(60, "Adressbuch gespeichert und"), "Adressbuch gespeichert und abgeglichen");
+}
