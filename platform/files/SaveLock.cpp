@@ -70,10 +70,11 @@ SaveLock::SaveLock(const std::string &dir, const std::string &name)
                 shareNow = ShareClock(dir);
             if (shareNow && *shareNow + std::chrono::duration_cast<std::chrono::seconds>(waited).count() -
                                     held.st_mtime >
-                                LeftAfterSeconds) {
-                ::unlink(claim_.c_str());
+                                LeftAfterSeconds &&
+                ::unlink(claim_.c_str()) == 0)
                 continue;
-            }
+            // One this user may not take away (another user's, in a folder
+            // with the sticky bit) is waited for like a live one.
         } else if (errno == ENOENT && ++vanished < 20) {
             // Dropped in between: taken again at once.
             continue;

@@ -116,20 +116,23 @@ TEST(ConcurrentSave, AnotherUsersReservationKeepsTheSaveWaitingUntilItIsLeftOver
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to hold a reservation as another user";
     TestDir dir;
-    ASSERT_EQ(::chmod(".", 0777), 0);
     TestDir::Write("adressbuch", "0171 Anna\r\n");
     ASSERT_EQ(::chown("adressbuch", 61002, 61002), 0);
     const std::string claim = ".quirlpost-adressbuch-save.claim";
     const struct {
         const char *name;
+        mode_t folder;
         long age; // seconds the reservation stands unchanged
         FileError saved;
         std::string book;
     } cases[] = {
-        {"a save under way", 0, FileError::Busy, "0171 Anna\r\n"},
-        {"left by a killed save", 120, FileError::None, "0171 Anna\r\n0172 Bernd\r\n"},
+        {"a save under way", 0777, 0, FileError::Busy, "0171 Anna\r\n"},
+        // The sticky bit keeps the other user's file from being removed.
+        {"left over in a sticky folder", 01777, 120, FileError::Busy, "0171 Anna\r\n"},
+        {"left by a killed save", 0777, 120, FileError::None, "0171 Anna\r\n0172 Bernd\r\n"},
     };
     for (const auto &c : cases) {
+        ASSERT_EQ(::chmod(".", c.folder), 0);
         const int fd = ::open(claim.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         ASSERT_GE(fd, 0) << c.name;
         ASSERT_EQ(::write(fd, "0123456789abcdef", 16), 16);
