@@ -120,13 +120,22 @@ void TForm5::BitBtn2OnClick() {
     SettingsRecord.AlwaysSendNow = CheckBox1->isChecked();
     // A new signature changes what an open send-time dialog would send.
     Form1->ShowPendingInSendTimeDialog();
-    const FileError error = SaveConfig();
+    bool tookIn = false;
+    const FileError error = SaveConfig(&tookIn);
     if (error != FileError::None) {
         // The settings hold in memory; the dialog stays open for another try.
         ReportFailure(this, FailureText("Einstellungen nicht gespeichert", error));
         return;
     }
-    Form1->SetStatus(QString::fromUtf8("Einstellungen gespeichert"));
+    if (tookIn) {
+        // Settings another desktop saved meanwhile, and not changed here,
+        // were kept: the fields show them at the next opening.
+        Form5OnCreate();
+        Form1->ShowPendingInSendTimeDialog();
+        Form1->SetStatus(QString::fromUtf8("Einstellungen gespeichert und abgeglichen"));
+    } else {
+        Form1->SetStatus(QString::fromUtf8("Einstellungen gespeichert"));
+    }
     hide();
 }
 

@@ -19,5 +19,12 @@ bool LoadConfig();
 FileError WhyConfigUnusable();
 
 // Writes SettingsRecord to `config`; on failure the old file stays whole. A file
-// larger than MaxConfigBytes is never replaced (TooLarge).
-FileError SaveConfig();
+// larger than MaxConfigBytes is never replaced (TooLarge). Where another
+// desktop replaced the file since this program loaded or saved it, a setting
+// not changed here takes what that desktop saved, in the file and in
+// SettingsRecord, and `tookInChanges` says so. Saves of several desktops run
+// one after the other (SaveLock.h); Busy when another one holds the file too
+// long. A replacement within the same second and of the same size is not seen
+// on shares whose files have no inode numbers of their own and whole-second
+// times (sshfs).
+FileError SaveConfig(bool *tookInChanges = nullptr);

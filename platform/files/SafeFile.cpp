@@ -2,6 +2,7 @@
 
 #include "platform/files/ClaimedPublish.h"
 #include "platform/files/KeepMetadata.h"
+#include "platform/files/MountType.h"
 #include "platform/files/RemoveBeside.h"
 #include "platform/files/ScratchNames.h"
 #include "platform/files/StaleFiles.h"
@@ -10,13 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <cstdio>
-#include <cstdlib>
-#include <map>
-#include <mutex>
-#include <sstream>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -31,55 +26,6 @@ FileError FailFromErrno(const std::string &path) {
 }
 
 const char *DirectoryName(const std::string &dir) { return dir.empty() ? "." : dir.c_str(); }
-
-// The file system type of the mount that holds device `device`, as
-// /proc/self/mountinfo names it ("ext4", "fuse.sshfs"), or "" if not found.
-std::string MountTypeOf(dev_t device) {
-    std::FILE *mounts = std::fopen("/proc/self/mountinfo", "re");
-    if (!mounts)
-        return {};
-    const std::string wanted = std::to_string(major(device)) + ':' + std::to_string(minor(device));
-    std::string type;
-    char *line = nullptr;
-    std::size_t size = 0;
-    while (type.empty() && ::getline(&line, &size, mounts) > 0) {
-        // "<id> <parent> <major:minor> <root> <mount point> ... - <type> <source> ..."
-        std::istringstream fields(line);
-        std::string id, parent, numbers, field;
-        fields >> id >> parent >> numbers;
-        if (numbers != wanted)
-            continue;
-        while (fields >> field && field != "-") {
-        }
-        fields >> type;
-    }
-    std::free(line);
-    std::fclose(mounts);
-    return type;
-}
-
-// Whether flushing `dir` can reach a disk, asked once per file system per run.
-// On network shares mounted through FUSE (sshfs, smbnetfs) the flush is a
-// request to the daemon, which has nothing to flush: the server writes the
-// entry itself. Opening the directory for the flush would cost smbnetfs a
-// listing of the whole directory with every job, growing with the jobs
-// waiting (see the share table in bench/README.md). FUSE file systems on a
-// local disk (an image, ntfs-3g) are flushed.
-bool FlushReachesDisk(const std::string &dir) {
-    struct stat info;
-    if (::stat(DirectoryName(dir), &info) != 0)
-        return true;
-    static std::mutex guard;
-    static std::map<dev_t, bool> known;
-    const std::lock_guard<std::mutex> lock(guard);
-    const auto found = known.find(info.st_dev);
-    if (found != known.end())
-        return found->second;
-    const std::string type = MountTypeOf(info.st_dev);
-    const bool reaches = type != "fuse.sshfs" && type != "fuse.smbnetfs";
-    known.emplace(info.st_dev, reaches);
-    return reaches;
-}
 
 // Flushes the directory entry of a file that just got its name. The name is in
 // place already, so a failure here is not reported: the file can be used.
@@ -269,16 +215,20 @@ FileError CheckReplaceable(const std::string &target) {
     return FileError::None;
 }
 
-FileError ReplaceFileSafely(const std::string &path, std::string_view bytes) {
-    return ReplaceFileSafely(path, [bytes](const auto &write) { return write(bytes); });
+FileError ReplaceFileSafely(const std::string &path, std::string_view bytes, FileIdentity *written) {
+    return ReplaceFileSafely(path, [bytes](const auto &write) { return write(bytes); }, written);
 }
 
-FileError ReplaceFileSafely(const std::string &path, const Content &content) {
+FileError ReplaceFileSafely(const std::string &path, const Content &content, FileIdentity *written) {
     const std::string target = FinalTarget(path);
     const FileError replaceable = CheckReplaceable(target);
     if (replaceable != FileError::None)
         return replaceable;
     StagedFile staged;
-    const FileError written = staged.Write(DirectoryOf(target), content, target);
-    return written != FileError::None ? written : staged.Replace(target);
+    FileError result = staged.Write(DirectoryOf(target), content, target);
+    if (result == FileError::None)
+        result = staged.Replace(target);
+    if (result == FileError::None && written)
+        *written = staged.Identity();
+    return result;
 }

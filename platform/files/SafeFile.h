@@ -87,6 +87,7 @@ FileError CheckReplaceable(const std::string &target);
 // link, the file it leads to is replaced and the link stays. An existing file is
 // replaced only as CheckReplaceable allows, and the new one keeps what it had
 // (see StagedFile::Write). On failure the old file is unchanged.
-FileError ReplaceFileSafely(const std::string &path, std::string_view bytes);
-FileError ReplaceFileSafely(const std::string &path, const Content &content);
+// `written`, where given, gets the new file's identity as it was written.
+FileError ReplaceFileSafely(const std::string &path, std::string_view bytes, FileIdentity *written = nullptr);
+FileError ReplaceFileSafely(const std::string &path, const Content &content, FileIdentity *written = nullptr);
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,4 +141,24 @@ TEST_F(SettingsDialogTest, ALinkAnotherUserPlantedInASharedFolderIsNotSavedThrou
     EXPECT_EQ(Status(), QString::fromUtf8("Einstellungen nicht gespeichert: keine Schreibrechte"));
     EXPECT_TRUE(Form5->isVisible());
     ASSERT_EQ(::chmod(".", 0700), 0);
+}
+
+// Another desktop saved a new signature while this dialog was open; the user
+// changes the spool folder and saves. The file keeps both, the status line
+// says that the save took the other's in, and the dialog shows the signature
+// when it is opened again.
+TEST_F(SettingsDialogTest, SavingKeepsTheSettingsAnotherDesktopSavedMeanwhile) {
+    StartProgram(SendNowConfig, TwoEntries);
+    Form1->MenuItem9->trigger();
+    TestDir::Write(".elsewhere", "0171555\r\nspool\r\n\r\n -- Anderswo\r\nJ\r\n");
+    ASSERT_EQ(std::rename(".elsewhere", "config"), 0);
+    Retype(Form5->Edit2, QStringLiteral("neu"));
+    Click(Form5->BitBtn2);
+    EXPECT_FALSE(Form5->isVisible());
+    EXPECT_EQ(TestDir::Read("config"), "0171555\r\nneu\r\n\r\n -- Anderswo\r\nJ\r\n");
+    EXPECT_EQ(Status(), QStringLiteral("Einstellungen gespeichert und abgeglichen"));
+    EXPECT_EQ(SettingsRecord.Signature, ShortString(" -- Anderswo"));
+    Form1->MenuItem9->trigger();
+    EXPECT_EQ(Form5->Edit2->text(), QStringLiteral("neu"));
+    EXPECT_EQ(Form5->Edit4->text(), QStringLiteral(" -- Anderswo"));
 }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -15,7 +17,12 @@ namespace {
 
 class ConfigStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetSharedState(); }
+    // Loading in the fresh directory, which holds no `config`, makes the
+    // store forget the file an earlier test read, as a program's start does.
+    void SetUp() override {
+        ASSERT_FALSE(LoadConfig());
+        ResetSharedState();
+    }
     TestDir dir;
 };
 
@@ -189,4 +196,72 @@ TEST_F(ConfigStoreTest, AConfigAboveTheBoundReadsAsUnreadableAndIsNeverReplaced)
     EXPECT_EQ(SettingsRecord.SpoolPath, ShortString("spool"));
     ASSERT_EQ(SaveConfig(), FileError::None);
     EXPECT_EQ(TestDir::Read("config"), "0171\r\nspool\r\n\r\n\r\nJ\r\n");
+}
+
+namespace {
+
+// `config` replaced as another desktop's save replaces it: a new file under
+// a scratch name, renamed over the old one.
+void SavedElsewhere(const std::string &bytes) {
+    TestDir::Write(".elsewhere", bytes);
+    ASSERT_EQ(std::rename(".elsewhere", "config"), 0);
+}
+
+} // namespace
+
+// A setting changed here is written; one that another desktop changed since
+// this program loaded or saved the file, and that was not changed here, is
+// taken in, in the file and in the settings. Both changed: this save's wins.
+TEST_F(ConfigStoreTest, ASaveKeepsTheSettingsAnotherDesktopSavedMeanwhile) {
+    const std::string loaded = "0171\r\nspool\r\nlog.txt\r\n -- A\r\nN\r\n";
+    const struct {
+        const char *name;
+        std::optional<std::string> atStart; // config when the program started
+        Loaded ours;                        // the settings as this program's dialog set them
+        std::optional<std::string> theirs;  // what another desktop saved since, if anything
+        std::string saved;
+        bool tookIn;
+    } cases[] = {
+        {"other settings changed on both sides", loaded, {"0171", "neu", "log.txt", " -- A", false},
+         "0171\r\nspool\r\nlog.txt\r\n -- B\r\nJ\r\n", "0171\r\nneu\r\nlog.txt\r\n -- B\r\nJ\r\n", true},
+        {"the same setting changed on both sides", loaded, {"0171", "neu", "log.txt", " -- A", false},
+         "0171\r\nandere\r\nlog.txt\r\n -- A\r\nN\r\n", "0171\r\nneu\r\nlog.txt\r\n -- A\r\nN\r\n", false},
+        {"nothing saved elsewhere", loaded, {"0172", "spool", "", " -- A", true}, std::nullopt,
+         "0172\r\nspool\r\n\r\n -- A\r\nJ\r\n", false},
+        {"made elsewhere after a start without one", std::nullopt, {"", "", "", " -- A", false},
+         "0179\r\nspool\r\n\r\n\r\nN\r\n", "0179\r\nspool\r\n\r\n -- A\r\nN\r\n", true},
+    };
+    for (const auto &c : cases) {
+        ResetSharedState();
+        std::remove("config");
+        if (c.atStart)
+            TestDir::Write("config", *c.atStart);
+        EXPECT_EQ(LoadConfig(), c.atStart.has_value()) << c.name;
+        SettingsRecord = {ShortString(c.ours.sender), ShortString(c.ours.spool), ShortString(c.ours.log),
+                          ShortString(c.ours.signature), c.ours.now};
+        if (c.theirs)
+            SavedElsewhere(*c.theirs);
+        bool tookIn = !c.tookIn;
+        EXPECT_EQ(SaveConfig(&tookIn), FileError::None) << c.name;
+        EXPECT_EQ(tookIn, c.tookIn) << c.name;
+        EXPECT_EQ(TestDir::Read("config"), c.saved) << c.name;
+        const TSettingsRecord kept = SettingsRecord;
+        ASSERT_TRUE(LoadConfig()) << c.name;
+        ExpectSettings({kept.SenderNumber.bytes(), kept.SpoolPath.bytes(), kept.LogFileName.bytes(),
+                        kept.Signature.bytes(), kept.AlwaysSendNow},
+                       c.name);
+    }
+    // The next save starts from what was saved: nothing taken in comes back
+    // as it was, and nothing is taken in again.
+    ResetSharedState();
+    TestDir::Write("config", loaded);
+    ASSERT_TRUE(LoadConfig());
+    SettingsRecord.SpoolPath = "neu";
+    SavedElsewhere("0171\r\nspool\r\nlog.txt\r\n -- B\r\nN\r\n");
+    ASSERT_EQ(SaveConfig(), FileError::None);
+    SettingsRecord.LogFileName = "";
+    bool tookIn = true;
+    ASSERT_EQ(SaveConfig(&tookIn), FileError::None);
+    EXPECT_FALSE(tookIn);
+    EXPECT_EQ(TestDir::Read("config"), "0171\r\nneu\r\n\r\n -- B\r\nN\r\n");
 }

@@ -1,0 +1,25 @@
+#pragma once
+// What kind of file system holds a folder, as the kernel's mount table names
+// it, for the few places where a share behaves unlike a local disk.
+
+#include <string>
+
+// The type of the mount that holds `dir` ("" or ending in '/'), as
+// /proc/self/mountinfo names it ("ext4", "fuse.sshfs", "fuse.smbnetfs"), or ""
+// when it cannot be told. Asked once per file system per run.
+std::string MountTypeAt(const std::string &dir);
+
+// Whether flushing `dir` can reach a disk. On network shares mounted through
+// FUSE (sshfs, smbnetfs) the flush is a request to the daemon, which has
+// nothing to flush: the server writes the entry itself. Opening the directory
+// for the flush would cost smbnetfs a listing of the whole directory with
+// every job, growing with the jobs waiting (see the share table in
+// bench/README.md). FUSE file systems on a local disk (an image, ntfs-3g) are
+// flushed.
+bool FlushReachesDisk(const std::string &dir);
+
+// Whether an exclusive create in `dir` is one for every client of the share.
+// SMB through smbnetfs may let two clients make one name, and keeps a removed
+// file visible for a while, so a reservation there neither excludes another
+// desktop nor is reliably gone when its holder is done.
+bool KeepsExclusiveCreate(const std::string &dir);
