@@ -50,14 +50,16 @@ extern "C" int fsync(int fd) {
 namespace {
 
 // True when `directory` was flushed while `name` stood in it and no temporary
-// file did.
+// file did (a save's lock may stand beside it: it is no file's content).
 bool FlushedWith(const std::string &directory, const std::string &name) {
     return std::any_of(Flushes().begin(), Flushes().end(), [&](const DirectoryFlush &flush) {
         const auto &names = flush.names;
         return std::filesystem::equivalent(flush.directory, directory) &&
                std::find(names.begin(), names.end(), name) != names.end() &&
                std::none_of(names.begin(), names.end(), [](const std::string &n) {
-                   return n.rfind(".quirlpost-", 0) == 0;
+                   const std::string lock = ".claim";
+                   const bool isLock = n.size() > lock.size() && n.compare(n.size() - lock.size(), lock.size(), lock) == 0;
+                   return n.rfind(".quirlpost-", 0) == 0 && !isLock;
                });
     });
 }
