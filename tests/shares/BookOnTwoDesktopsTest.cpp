@@ -1,5 +1,6 @@
 // One `adressbuch` in a shared folder, opened by two real programs on one X
-// server, each through an sshfs mount of its own, as two machines open it.
+// server, each through an sshfs mount of its own (without sshfs's attribute
+// cache, as the README asks for shared folders), as two machines open it.
 // Both open the address book dialog on the same book; then, by keys as a user
 // types them, one deletes the oldest entry, adds one and saves, and the other
 // adds one and saves. The file on the share keeps both additions and the
@@ -49,7 +50,7 @@ TEST(BookOnTwoDesktops, EachSaveKeepsWhatTheOtherDesktopSavedThroughItsOwnMount)
     for (const char *tool : {"Xvfb", "xdotool", "dbus-daemon"})
         if (!OnPath(tool))
             GTEST_SKIP() << "needs Xvfb, xdotool and dbus-daemon (bash scripts/setup)";
-    const ShareMount share(ShareKind::Sshfs, 2);
+    const ShareMount share(ShareKind::Sshfs, 2, SshfsCache::Off);
     if (!share.Skipped().empty())
         GTEST_SKIP() << share.Skipped();
     ASSERT_TRUE(share.Problem().empty()) << share.Problem();

@@ -36,7 +36,8 @@ std::string ShareParamName(const ::testing::TestParamInfo<ShareKind> &info) { re
 
 void PrintTo(ShareKind kind, std::ostream *out) { *out << ShareName(kind); }
 
-ShareMount::ShareMount(ShareKind kind, int mounts) : kind_(kind), mounts_(kind == ShareKind::Fat ? 1 : mounts) {
+ShareMount::ShareMount(ShareKind kind, int mounts, SshfsCache cache)
+    : kind_(kind), mounts_(kind == ShareKind::Fat ? 1 : mounts), cache_(cache) {
     std::string pattern = (std::filesystem::temp_directory_path() / "quirlpost-share-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
         problem_ = "no work folder";
@@ -49,7 +50,9 @@ ShareMount::ShareMount(ShareKind kind, int mounts) : kind_(kind), mounts_(kind =
     }
     const char *command = kind_ == ShareKind::Sshfs ? "sshfs" : kind_ == ShareKind::Fat ? "fat" : "smb";
     const std::string log = dir_ + "/shares.log";
-    const int status = RunScript(std::string(command) + " " + Quoted(dir_) + " " + std::to_string(mounts_), log);
+    const std::string uncached = kind_ == ShareKind::Sshfs && cache_ == SshfsCache::Off ? " uncached" : "";
+    const int status =
+        RunScript(std::string(command) + " " + Quoted(dir_) + " " + std::to_string(mounts_) + uncached, log);
     std::ifstream in(log);
     const std::string said(std::istreambuf_iterator<char>(in), {});
     if (status == 77)

@@ -17,10 +17,16 @@ std::string ShareParamName(const ::testing::TestParamInfo<ShareKind> &info);
 // How GoogleTest shows a kind of share as a test's parameter.
 void PrintTo(ShareKind kind, std::ostream *out);
 
+// Whether sshfs mounts keep sshfs's cache of file attributes. With it, a
+// mount may go on seeing a file's old size for seconds after another mount
+// replaced it, and reads through it stop at that size; the README asks for
+// -o cache=no on folders that several desktops share.
+enum class SshfsCache { Kept, Off };
+
 class ShareMount {
 public:
     // Up to `mounts` mounts of the one directory (FAT has one).
-    ShareMount(ShareKind kind, int mounts);
+    ShareMount(ShareKind kind, int mounts, SshfsCache cache = SshfsCache::Kept);
     ~ShareMount();
     ShareMount(const ShareMount &) = delete;
     ShareMount &operator=(const ShareMount &) = delete;
@@ -40,6 +46,7 @@ public:
 private:
     ShareKind kind_;
     int mounts_;
+    SshfsCache cache_;
     std::string dir_;
     std::string skipped_;
     std::string problem_;

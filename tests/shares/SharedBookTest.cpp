@@ -91,15 +91,17 @@ std::set<std::string> Lines(const std::string &path) {
     return lines;
 }
 
-// Shares where the save's lock holds across mounts. SMB through smbnetfs is
-// not among them: it may let two clients make one name at once, and does not
-// keep a shared book whole.
+// Shares where the save's lock holds across mounts, sshfs mounted as the
+// README asks for shared folders (without sshfs's attribute cache, which
+// lets a mount read a file replaced elsewhere only up to its old size). SMB
+// through smbnetfs is not among them: it may let two clients make one name at
+// once, and reads a file replaced elsewhere only up to its old size too.
 class SharedBook : public ::testing::TestWithParam<ShareKind> {};
 
 } // namespace
 
 TEST_P(SharedBook, TwoDesktopsSavingAtOnceLoseNoEntryAndBringNoneBack) {
-    ShareMount share(GetParam(), 2);
+    ShareMount share(GetParam(), 2, SshfsCache::Off);
     if (!share.Skipped().empty())
         GTEST_SKIP() << share.Skipped();
     ASSERT_EQ(share.Problem(), "");

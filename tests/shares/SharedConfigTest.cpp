@@ -1,5 +1,6 @@
 // One `config` in a shared folder, used by two desktops through mounts of
-// their own, as two machines use it. In turns, each changes a setting of its
+// their own (sshfs without its attribute cache, as the README asks for shared
+// folders), as two machines use it. In turns, each changes a setting of its
 // own in the settings dialog and saves: one the sender number, the other the
 // signature. Afterwards the file holds each desktop's last value, and no save
 // was refused. The turns are more than a second apart: sshfs gives a file
@@ -54,7 +55,7 @@ class SharedConfig : public ::testing::TestWithParam<ShareKind> {};
 } // namespace
 
 TEST_P(SharedConfig, TwoDesktopsSavingInTurnKeepEachOthersSettings) {
-    ShareMount share(GetParam(), 2);
+    ShareMount share(GetParam(), 2, SshfsCache::Off);
     if (!share.Skipped().empty())
         GTEST_SKIP() << share.Skipped();
     ASSERT_EQ(share.Problem(), "");

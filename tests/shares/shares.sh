@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Starts and stops the shares that the share tests write to, all on loopback:
-#   shares.sh sshfs DIR N   an sshd on 127.0.0.1 with throw-away keys, and N sshfs mounts
-#                           DIR/mnt1 … DIR/mntN of its directory DIR/export
+#   shares.sh sshfs DIR N [uncached]
+#                           an sshd on 127.0.0.1 with throw-away keys, and N sshfs mounts
+#                           DIR/mnt1 … DIR/mntN of its directory DIR/export; with uncached,
+#                           mounted with -o cache=no, as the README asks for folders that
+#                           several desktops share
 #   shares.sh fat DIR       a FAT image mounted with fusefat at DIR/mnt1, which is also DIR/export
 #                           (the spool in the root directory: fusefat loses files in subfolders
 #                           under concurrent writers)
@@ -87,10 +90,12 @@ CONFIG
     local ssh_options=(-o IdentityFile="$dir/ssh/user_key" -o StrictHostKeyChecking=no
                        -o UserKnownHostsFile=/dev/null -o BatchMode=yes -o LogLevel=ERROR -p "$port")
     wait_for ssh "${ssh_options[@]}" root@127.0.0.1 true || die "sshd does not answer: $(cat "$dir/ssh/sshd.log")"
+    local cache=()
+    [ "$option" = uncached ] && cache=(-o cache=no)
     for i in $(seq "$count"); do
         mkdir -p "$dir/mnt$i"
         sshfs -o IdentityFile="$dir/ssh/user_key",StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null \
-              -o BatchMode=yes,port="$port" "root@127.0.0.1:$dir/export" "$dir/mnt$i" 2>>"$dir/mount.log"
+              -o BatchMode=yes,port="$port" "${cache[@]}" "root@127.0.0.1:$dir/export" "$dir/mnt$i" 2>>"$dir/mount.log"
         await_mount "$dir/mnt$i"
     done
 }
