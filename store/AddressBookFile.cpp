@@ -20,14 +20,14 @@ static_assert(MaxAddressBookBytes + 1 <= LineTable::MaxBufferSize);
 
 std::optional<FileIdentity> IdentityAt(const std::string &path) {
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0)
+    if (!StatAnew(-1, path.c_str(), info))
         return std::nullopt;
     return IdentityOf(info);
 }
 
 std::optional<FileIdentity> IdentityAfterReading(const FileDescriptor &file) {
     struct stat info;
-    if (::fstat(file.get(), &info) != 0)
+    if (!StatAnew(file.get(), "", info))
         return std::nullopt;
     return IdentityOf(info);
 }
@@ -50,8 +50,10 @@ OpenedBook OpenBook(const std::string &path) {
         book.error = book.missing ? FileError::None : RecordFailure(FileError::Other, path, "cannot be read");
         return OpenedBook{book, {}};
     }
+    // Asked anew, so that what another desktop saved through its own mount
+    // of a share is read to its end.
     struct stat info;
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!StatAnew(file.get(), "", info) || !S_ISREG(info.st_mode))
         return OpenedBook{Book{RecordFailure(FileError::NotRegularFile, path, "not a regular file"), false, {}, {}}, {}};
     const FileIdentity opened = IdentityOf(info);
     if (auto remembered = RememberedEntries(file, opened))
@@ -63,7 +65,16 @@ OpenedBook OpenBook(const std::string &path) {
 
 EntriesRead ReadEntries(const FileDescriptor &file) {
     auto content = ReadOpenFile(file.get(), MaxAddressBookBytes);
-    const auto read = IdentityAfterReading(file);
+    auto read = IdentityAfterReading(file);
+    // Fewer bytes than the file holds after reading: a share's client cut the
+    // read at a size it kept from before another desktop replaced the file
+    // (seen through sshfs). The file is read again, now to its end.
+    for (int tries = 0; tries < 3 && content && read && content->size <= MaxAddressBookBytes &&
+                        content->size != static_cast<std::size_t>(read->size);
+         ++tries) {
+        content = ReadOpenFile(file.get(), MaxAddressBookBytes);
+        read = IdentityAfterReading(file);
+    }
     if (!content || !read)
         return EntriesRead{FileError::Other, {}, {}};
     if (content->size > MaxAddressBookBytes)

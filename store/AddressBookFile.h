@@ -52,6 +52,8 @@ Book ReadBook(const std::string &path);
 // Notes `file` as found too large at `path` and records the failure.
 Book TooLarge(const std::string &path, const FileIdentity &file);
 
+// The identity of what stands at `path` now, asked of the file system anew
+// (StatAnew); links are not followed.
 std::optional<FileIdentity> IdentityAt(const std::string &path);
 // The identity of the open file, taken after reading it.
 std::optional<FileIdentity> IdentityAfterReading(const FileDescriptor &file);

@@ -54,7 +54,7 @@ struct ReadSettings {
 std::optional<ReadSettings> ReadSettingsAt(const std::string &path) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info;
-    if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!file || !StatAnew(file.get(), "", info) || !S_ISREG(info.st_mode))
         return std::nullopt;
     // Only one byte past the bound is ever read, however large the file is.
     const auto content = ReadOpenFile(file.get(), MaxConfigBytes);
@@ -128,7 +128,7 @@ FileError SaveConfig(bool *tookInChanges) {
     if (lock && lock->TimedOut())
         return RecordFailure(FileError::Busy, target, "another save holds the lock");
     struct stat info;
-    const bool there = ::stat(target.c_str(), &info) == 0;
+    const bool there = StatAnew(-1, target.c_str(), info);
     if (there && AboveTheBound(static_cast<std::size_t>(info.st_size)))
         return RecordFailure(FileError::TooLarge, target, "more than 4096 bytes");
     TSettingsRecord saved = SettingsRecord;
