@@ -64,11 +64,16 @@ TEST_F(Delivery, AReportIsPairedWithTheMessageItAnswersAmongTwoOfTheSameReferenc
     ASSERT_TRUE(WaitUntil(30, [&] { return Says(first, JobState::NotDelivered); })) << TestDir::Read(log);
     EXPECT_EQ(Record(first)->reason, "vom Netz als nicht zustellbar gemeldet");
 
-    const std::string lines = TestDir::Read(JobLog("SMS.LOG"));
+    // The LOG-DATEI line is written beside the record, not before it: on a
+    // busy machine it may follow a moment later.
+    const std::string failed = first + " an 01712345678 nicht zugestellt: vom Netz als nicht zustellbar gemeldet";
+    std::string lines;
+    WaitUntil(30, [&] {
+        lines = TestDir::Read(JobLog("SMS.LOG"));
+        return CountLines(lines, failed) > 0;
+    });
     EXPECT_EQ(CountLines(lines, second + " an 01712345678 zugestellt\r"), 1u) << lines;
-    EXPECT_EQ(CountLines(lines, first + " an 01712345678 nicht zugestellt: vom Netz als nicht zustellbar gemeldet"),
-              1u)
-        << lines;
+    EXPECT_EQ(CountLines(lines, failed), 1u) << lines;
 }
 
 TEST_F(Delivery, WithoutAReportInTimeTheDeliveryIsUnknown) {
