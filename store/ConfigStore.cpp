@@ -147,8 +147,8 @@ FileError SaveConfig(bool *tookInChanges) {
         saved.Signature,
         saved.AlwaysSendNow ? "J" : "N",
     });
-    // A share that does not keep an exclusive create may have let another
-    // save take the lock over: that one goes on, this one says so.
+    // Another save may have taken the reservation away as left over: that
+    // one goes on, this one says so.
     if (lock && lock->Held() && !lock->StillHeld())
         return RecordFailure(FileError::Busy, target, "another save took the lock over");
     FileIdentity written;

@@ -61,17 +61,7 @@ public:
 
     // Calls `visit` with every line in order, without looking each one up.
     template <typename Visit> void ForEachLine(Visit &&visit) const {
-        const std::size_t read = ReadCount();
-        const std::string_view buffer = Buffer();
-        auto removed = removedShift_.begin();
-        for (std::size_t r = 0, kept = 0; r < read; ++r) {
-            if (removed != removedShift_.end() && *removed == kept) {
-                ++removed;
-                continue;
-            }
-            visit(buffer.substr(read_->starts[r], read_->lengths[r]));
-            ++kept;
-        }
+        ForEachKeptRead([&](std::size_t r) { visit(ReadLine(r)); });
         for (const std::uint64_t span : appended_)
             visit(std::string_view(own_).substr(span >> 8, span & 0xFF));
     }
@@ -85,17 +75,11 @@ public:
     template <typename Visit> void ForEachLineAsRead(Visit &&visit) const {
         const std::size_t read = ReadCount();
         const std::string_view buffer = Buffer();
-        auto removed = removedShift_.begin();
-        for (std::size_t r = 0, kept = 0; r < read; ++r) {
-            if (removed != removedShift_.end() && *removed == kept) {
-                ++removed;
-                continue;
-            }
+        ForEachKeptRead([&](std::size_t r) {
             const bool last = r + 1 == read;
             const std::size_t end = last ? std::min(read_->end, buffer.size()) : read_->starts[r + 1];
             visit(buffer.substr(read_->starts[r], end - read_->starts[r]), !last || read_->lastEnded);
-            ++kept;
-        }
+        });
         for (const std::uint64_t span : appended_)
             visit(std::string_view(own_).substr(span >> 8, span & 0xFF), false);
     }
@@ -142,6 +126,21 @@ public:
     friend bool operator!=(const LineTable &a, const LineTable &b) { return !(a == b); }
 
 private:
+    // Calls `visit(r)` with the position among the read lines of every read
+    // line this copy kept, in order.
+    template <typename Visit> void ForEachKeptRead(Visit &&visit) const {
+        const std::size_t read = ReadCount();
+        auto removed = removedShift_.begin();
+        for (std::size_t r = 0, kept = 0; r < read; ++r) {
+            if (removed != removedShift_.end() && *removed == kept) {
+                ++removed;
+                continue;
+            }
+            visit(r);
+            ++kept;
+        }
+    }
+
     std::size_t ReadCount() const { return read_ ? read_->starts.size() : 0; }
     std::string_view ReadLine(std::size_t r) const { return Buffer().substr(read_->starts[r], read_->lengths[r]); }
     std::size_t KeptCount() const { return ReadCount() - removedShift_.size(); }

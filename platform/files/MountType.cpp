@@ -35,8 +35,8 @@ std::string MountTypeOf(dev_t device) {
     return type;
 }
 
-} // namespace
-
+// The type of the mount that holds `dir` ("ext4", "fuse.sshfs",
+// "fuse.smbnetfs"), or "" when it cannot be told.
 std::string MountTypeAt(const std::string &dir) {
     struct stat info;
     if (::stat(dir.empty() ? "." : dir.c_str(), &info) != 0)
@@ -49,6 +49,8 @@ std::string MountTypeAt(const std::string &dir) {
         return found->second;
     return known.emplace(info.st_dev, MountTypeOf(info.st_dev)).first->second;
 }
+
+} // namespace
 
 bool FlushReachesDisk(const std::string &dir) {
     const std::string type = MountTypeAt(dir);

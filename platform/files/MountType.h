@@ -1,13 +1,10 @@
 #pragma once
-// What kind of file system holds a folder, as the kernel's mount table names
-// it, for the few places where a share behaves unlike a local disk.
+// What kind of file system holds a folder, as the kernel's mount table
+// (/proc/self/mountinfo) names it, asked once per file system per run, for
+// the few places where a share behaves unlike a local disk. `dir` is "" or
+// ends in '/'.
 
 #include <string>
-
-// The type of the mount that holds `dir` ("" or ending in '/'), as
-// /proc/self/mountinfo names it ("ext4", "fuse.sshfs", "fuse.smbnetfs"), or ""
-// when it cannot be told. Asked once per file system per run.
-std::string MountTypeAt(const std::string &dir);
 
 // Whether flushing `dir` can reach a disk. On network shares mounted through
 // FUSE (sshfs, smbnetfs) the flush is a request to the daemon, which has

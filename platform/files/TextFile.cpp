@@ -320,10 +320,3 @@ std::optional<ReadBytes> ReadFileRaw(const std::string &hostPath, std::size_t ma
     ::close(fd);
     return bytes;
 }
-
-std::optional<std::string> ReadFileBytes(const std::string &hostPath, std::size_t maxBytes) {
-    auto bytes = ReadFileRaw(hostPath, maxBytes);
-    if (!bytes)
-        return std::nullopt;
-    return std::string(bytes->data(), bytes->size);
-}

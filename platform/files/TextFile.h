@@ -72,11 +72,9 @@ Content LinesContent(const LineTable &lines);
 // its size, which on a virtual machine first has to be made.
 std::optional<bool> FileHolds(int fd, const Content &content);
 
-// The whole content of a file, or nothing when it cannot be opened or read. Of a
-// file longer than `maxBytes`, only the first `maxBytes` + 1 bytes are read.
-std::optional<std::string> ReadFileBytes(const std::string &hostPath,
-                                         std::size_t maxBytes = SIZE_MAX - 1);
-// The same into memory that is not filled first: quicker for a large file.
+// The whole content of a file, into memory that is not filled first, or
+// nothing when it cannot be opened or read. Of a file longer than `maxBytes`,
+// only the first `maxBytes` + 1 bytes are read.
 std::optional<ReadBytes> ReadFileRaw(const std::string &hostPath, std::size_t maxBytes = SIZE_MAX - 1);
 // The same from a descriptor open for reading, always from the file's start
 // (its position stays), so that one descriptor can be read again.

@@ -3,8 +3,9 @@
 
 #include "FuzzCheck.h"
 #include "platform/files/TextFile.h"
-#include "support/Bytes.h"
 #include "store/AddressBook.h"
+
+#include <utility>
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size) {
     EnterScratchDirectory();
@@ -17,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     Require(SaveAddressBook(*entries) == FileError::None, "address book could not be saved");
     // Read back from the disk itself: a load right after a save hands out the
     // saved entries unread, trusting exactly this.
-    const auto saved = ReadFileBytes("adressbuch");
-    Require(saved && ReadAllLines(BytesOf(*saved), CtrlZ::EndsLine) == *entries,
+    auto saved = ReadFileRaw("adressbuch");
+    Require(saved && ReadAllLines(std::move(*saved), CtrlZ::EndsLine) == *entries,
             "saved entries read back differently");
     return 0;
 }
