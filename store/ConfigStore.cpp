@@ -4,7 +4,6 @@
 #include "platform/files/FileDescriptor.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/HostPath.h"
-#include "platform/files/MountType.h"
 #include "platform/files/SafeFile.h"
 #include "platform/files/SaveLock.h"
 #include "platform/files/TextFile.h"
@@ -119,13 +118,10 @@ FileError SaveConfig(bool *tookInChanges) {
     const std::string target = FinalTarget(HostPath(ConfigName));
     // Desktops that share `config`, through one mount or several, save one
     // after the other, so that between this save's look at the file and its
-    // replacement no other save's settings come in unseen. Where the share
-    // cannot hold a reservation, a save would wait for its own removed one:
-    // there only the look at the file guards.
+    // replacement no other save's settings come in unseen.
     const std::string dir = DirectoryOf(target);
-    const std::optional<SaveLock> lock =
-        KeepsExclusiveCreate(dir) ? std::make_optional<SaveLock>(dir, target.substr(dir.size())) : std::nullopt;
-    if (lock && lock->TimedOut())
+    const SaveLock lock(dir, target.substr(dir.size()));
+    if (lock.TimedOut())
         return RecordFailure(FileError::Busy, target, "another save holds the lock");
     struct stat info;
     const bool there = StatAnew(-1, target.c_str(), info);
@@ -149,7 +145,7 @@ FileError SaveConfig(bool *tookInChanges) {
     });
     // Another save may have taken the reservation away as left over: that
     // one goes on, this one says so.
-    if (lock && lock->Held() && !lock->StillHeld())
+    if (lock.Held() && !lock.StillHeld())
         return RecordFailure(FileError::Busy, target, "another save took the lock over");
     FileIdentity written;
     const FileError error = ReplaceFileSafely(target, content, &written);

@@ -1,6 +1,7 @@
 #include "platform/files/SaveLock.h"
 
 #include "platform/files/ClaimToken.h"
+#include "platform/files/MountType.h"
 #include "platform/files/ScratchNames.h"
 
 #include <cerrno>
@@ -49,10 +50,37 @@ bool Look(const std::string &path, struct stat &info) {
     return seen;
 }
 
+// Where a folder reservation keeps its token.
+std::string TokenIn(const std::string &folder) { return folder + "/token"; }
+
+// Removes `path` with `remove`, again for a moment while the share says it is
+// in use: SMB refuses to remove a file or folder that a client has open, and
+// its client may hold one for a moment after it was closed (smbnetfs).
+bool RemoveWhenFree(int (*remove)(const char *), const std::string &path) {
+    const auto start = std::chrono::steady_clock::now();
+    while (remove(path.c_str()) != 0) {
+        if (errno != EBUSY || std::chrono::steady_clock::now() - start >= WaitAtMost)
+            return false;
+        std::this_thread::sleep_for(Pause);
+    }
+    return true;
+}
+
+// Takes a reservation away, of either kind: desktops on one folder through
+// different mounts make different kinds under the one name.
+bool Remove(const std::string &path) {
+    if (RemoveWhenFree(::unlink, path))
+        return true;
+    if (errno != EISDIR)
+        return false;
+    RemoveWhenFree(::unlink, TokenIn(path));
+    return RemoveWhenFree(::rmdir, path);
+}
+
 } // namespace
 
 SaveLock::SaveLock(const std::string &dir, const std::string &name)
-    : claim_(dir + ClaimNameFor(name + "-save")), token_(NewClaimToken()) {
+    : claim_(dir + ClaimNameFor(name + "-save")), token_(NewClaimToken()), asFolder_(!KeepsExclusiveCreate(dir)) {
     const auto start = std::chrono::steady_clock::now();
     int vanished = 0;
     std::optional<std::time_t> shareNow; // the share's clock at `start`
@@ -71,7 +99,7 @@ SaveLock::SaveLock(const std::string &dir, const std::string &name)
             if (shareNow && *shareNow + std::chrono::duration_cast<std::chrono::seconds>(waited).count() -
                                     held.st_mtime >
                                 LeftAfterSeconds &&
-                ::unlink(claim_.c_str()) == 0)
+                Remove(claim_))
                 continue;
             // One this user may not take away (another user's, in a folder
             // with the sticky bit) is waited for like a live one.
@@ -90,19 +118,27 @@ SaveLock::SaveLock(const std::string &dir, const std::string &name)
 }
 
 bool SaveLock::TryTake() {
-    const int fd = ::open(claim_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (asFolder_ && ::mkdir(claim_.c_str(), 0700) != 0)
         return false;
-    held_ = WriteClaimToken(fd, token_);
-    ::close(fd);
-    if (!held_)
-        ::unlink(claim_.c_str());
+    const int fd = ::open(TokenPath().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        held_ = WriteClaimToken(fd, token_);
+        ::close(fd);
+    }
+    if (!held_) {
+        const int refusal = errno;
+        if (fd >= 0 || asFolder_)
+            Remove(claim_);
+        errno = refusal;
+    }
     return held_;
 }
 
-bool SaveLock::StillHeld() const { return held_ && !ClaimTakenOver(claim_, token_); }
+std::string SaveLock::TokenPath() const { return asFolder_ ? TokenIn(claim_) : claim_; }
+
+bool SaveLock::StillHeld() const { return held_ && !ClaimTakenOver(TokenPath(), token_); }
 
 SaveLock::~SaveLock() {
     if (StillHeld())
-        ::unlink(claim_.c_str());
+        Remove(claim_);
 }

@@ -3,8 +3,11 @@
 // does not reach: a reservation of its own beside the file (ScratchNames.h,
 // for the name + "-save", apart from the reservation of a new file's name),
 // made by an exclusive create and holding a token of this save
-// (ClaimToken.h), read back before the file is replaced. A reservation that stays unchanged for longer than any save
-// takes was left by a save that was killed, and is taken away.
+// (ClaimToken.h), read back before the file is replaced. Where the share does
+// not keep an exclusive create of a file (MountType.h), the reservation is a
+// folder of that name, which the server makes for one client only, with the
+// token in a file inside. A reservation that stays unchanged for longer than
+// any save takes was left by a save that was killed, and is taken away.
 
 #include <string>
 
@@ -29,9 +32,12 @@ public:
 
 private:
     bool TryTake();
+    // The file that holds this save's token.
+    std::string TokenPath() const;
 
     std::string claim_;
     std::string token_;
+    bool asFolder_;
     bool held_ = false;
     bool timedOut_ = false;
 };

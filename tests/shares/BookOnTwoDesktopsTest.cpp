@@ -1,6 +1,7 @@
 // One `adressbuch` in a shared folder, opened by two real programs on one X
-// server, each through an sshfs mount of its own (without sshfs's attribute
-// cache, as the README asks for shared folders), as two machines open it.
+// server, each through a mount of its own (sshfs without its attribute cache,
+// as the README asks for shared folders, or SMB through smbnetfs), as two
+// machines open it.
 // Both open the address book dialog on the same book; then, by keys as a user
 // types them, one deletes the oldest entry, adds one and saves, and the other
 // adds one and saves. The file on the share keeps both additions and the
@@ -44,13 +45,15 @@ bool AddAndSave(const Child &program, const std::string &number, const std::stri
            Xdotool("key --delay 200 Return alt+s");
 }
 
+class BookOnTwoDesktops : public ::testing::TestWithParam<ShareKind> {};
+
 } // namespace
 
-TEST(BookOnTwoDesktops, EachSaveKeepsWhatTheOtherDesktopSavedThroughItsOwnMount) {
+TEST_P(BookOnTwoDesktops, EachSaveKeepsWhatTheOtherDesktopSavedThroughItsOwnMount) {
     for (const char *tool : {"Xvfb", "xdotool", "dbus-daemon"})
         if (!OnPath(tool))
             GTEST_SKIP() << "needs Xvfb, xdotool and dbus-daemon (bash scripts/setup)";
-    const ShareMount share(ShareKind::Sshfs, 2, SshfsCache::Off);
+    const ShareMount share(GetParam(), 2, SshfsCache::Off);
     if (!share.Skipped().empty())
         GTEST_SKIP() << share.Skipped();
     ASSERT_TRUE(share.Problem().empty()) << share.Problem();
@@ -87,3 +90,5 @@ TEST(BookOnTwoDesktops, EachSaveKeepsWhatTheOtherDesktopSavedThroughItsOwnMount)
     EXPECT_EQ(BookOnShare(share, both), both);
     EXPECT_EQ(StatusLine(60, "Adressbuch gespeichert und"), "Adressbuch gespeichert und abgeglichen");
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, BookOnTwoDesktops, ::testing::Values(ShareKind::Sshfs, ShareKind::Smb), ShareParamName);

@@ -8,6 +8,7 @@
 
 #include "ShareMount.h"
 
+#include "platform/files/FileError.h"
 #include "state/SharedState.h"
 #include "store/AddressBook.h"
 #include "support/SharedStateReset.h"
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -62,6 +64,8 @@ std::string Entry(int desktop, int round) {
         const MergedSave saved = SaveAddressBookMerging(base, entries);
         if (saved.error != FileError::None) {
             ++refused;
+            std::cerr << "desktop " << desktop << ", round " << round << ": refused, "
+                      << LastFileFailure().reason << '\n';
             continue;
         }
         base = saved.saved;
@@ -91,11 +95,11 @@ std::set<std::string> Lines(const std::string &path) {
     return lines;
 }
 
-// Shares where the save's lock holds across mounts, sshfs mounted as the
-// README asks for shared folders (without sshfs's attribute cache, which
-// lets a mount read a file replaced elsewhere only up to its old size). SMB
-// through smbnetfs is not among them: it may let two clients make one name at
-// once, and reads a file replaced elsewhere only up to its old size too.
+// The shares a shared book may lie on, sshfs mounted as the README asks for
+// shared folders (without sshfs's attribute cache, which lets a mount read a
+// file replaced elsewhere only up to its old size). On SMB through smbnetfs
+// two clients may both create one file name at once: there the save's lock
+// is a folder.
 class SharedBook : public ::testing::TestWithParam<ShareKind> {};
 
 } // namespace
@@ -153,4 +157,5 @@ TEST_P(SharedBook, TwoDesktopsSavingAtOnceLoseNoEntryAndBringNoneBack) {
               << " entries lost, " << back << " deleted entries back\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shares, SharedBook, ::testing::Values(ShareKind::Local, ShareKind::Sshfs), ShareParamName);
+INSTANTIATE_TEST_SUITE_P(Shares, SharedBook, ::testing::Values(ShareKind::Local, ShareKind::Sshfs, ShareKind::Smb),
+                         ShareParamName);

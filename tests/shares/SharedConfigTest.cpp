@@ -1,6 +1,6 @@
 // One `config` in a shared folder, used by two desktops through mounts of
 // their own (sshfs without its attribute cache, as the README asks for shared
-// folders), as two machines use it. In turns, each changes a setting of its
+// folders; SMB through smbnetfs), as two machines use it. In turns, each changes a setting of its
 // own in the settings dialog and saves: one the sender number, the other the
 // signature. Afterwards the file holds each desktop's last value, and no save
 // was refused. The turns are more than a second apart: sshfs gives a file
@@ -77,4 +77,5 @@ TEST_P(SharedConfig, TwoDesktopsSavingInTurnKeepEachOthersSettings) {
     EXPECT_EQ(saved, Value(0, Rounds - 2).bytes() + "\r\nspool\r\n\r\n" + Value(1, Rounds - 1).bytes() + "\r\nN\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Shares, SharedConfig, ::testing::Values(ShareKind::Local, ShareKind::Sshfs), ShareParamName);
+INSTANTIATE_TEST_SUITE_P(Shares, SharedConfig, ::testing::Values(ShareKind::Local, ShareKind::Sshfs, ShareKind::Smb),
+                         ShareParamName);

@@ -156,3 +156,39 @@ TEST(ConcurrentSave, AnotherUsersReservationKeepsTheSaveWaitingUntilItIsLeftOver
         ::unlink(claim.c_str());
     }
 }
+
+// Desktops on a share that does not keep an exclusive create of a file (SMB
+// through smbnetfs) reserve the save as a folder of the same name, holding
+// their token. A save through a mount that reserves with a file waits for
+// such a folder like for any reservation, and takes one left over away.
+TEST(ConcurrentSave, AFolderReservationOfAnotherMountIsWaitedForAndTakenAwayWhenLeftOver) {
+    TestDir dir;
+    const std::string claim = ".quirlpost-adressbuch-save.claim";
+    const struct {
+        const char *name;
+        long age; // seconds the reservation stands unchanged
+        FileError saved;
+        std::string book;
+    } cases[] = {
+        {"a save under way", 0, FileError::Busy, "0171 Anna\r\n"},
+        {"left by a killed save", 120, FileError::None, "0171 Anna\r\n0172 Bernd\r\n"},
+    };
+    for (const auto &c : cases) {
+        TestDir::Write("adressbuch", "0171 Anna\r\n");
+        ASSERT_EQ(::mkdir(claim.c_str(), 0700), 0) << c.name;
+        TestDir::Write(claim + "/token", "0123456789abcdef");
+        if (c.age > 0) {
+            ASSERT_TRUE(TestDir::DateBack(claim, c.age)) << c.name;
+        }
+        auto read = LoadAddressBook();
+        ASSERT_TRUE(read) << c.name;
+        LineTable mine = *read;
+        mine.Append("0172 Bernd");
+        EXPECT_EQ(SaveAddressBookMerging(*read, mine).error, c.saved) << c.name;
+        EXPECT_EQ(TestDir::Read("adressbuch"), c.book) << c.name;
+        struct stat left {};
+        EXPECT_EQ(::lstat(claim.c_str(), &left) == 0, c.saved == FileError::Busy) << c.name;
+        ::unlink((claim + "/token").c_str());
+        ::rmdir(claim.c_str());
+    }
+}
