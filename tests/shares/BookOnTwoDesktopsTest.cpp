@@ -31,16 +31,10 @@ std::string BookOnShare(const ShareMount &share, const std::string &expected) {
     return book;
 }
 
-// Focus on the window of `program` whose title begins with `title`.
-bool Focus(const Child &program, const std::string &title) {
-    return Xdotool("search --sync --all --onlyvisible --pid " + std::to_string(program.Pid()) + " --name '^" + title +
-                   "' windowfocus --sync >/dev/null");
-}
-
 // In the open address book dialog of `program`: a new entry typed into the
 // number and description fields, Return adds it, Alt+S saves.
 bool AddAndSave(const Child &program, const std::string &number, const std::string &description) {
-    return Focus(program, "Adressbuch") && Xdotool("type --delay 30 '" + number + "'") &&
+    return FocusWindowOf(program, "Adressbuch") && Xdotool("type --delay 30 '" + number + "'") &&
            Xdotool("key --delay 100 Tab") && Xdotool("type --delay 30 '" + description + "'") &&
            Xdotool("key --delay 200 Return alt+s");
 }
@@ -68,15 +62,15 @@ TEST_P(BookOnTwoDesktops, EachSaveKeepsWhatTheOtherDesktopSavedThroughItsOwnMoun
     const Child second(share.Mount(1), {QUIRLPOST_EXE});
     // Each opens the dialog on the book as it is now: Alt+M, Adressbuch.
     for (const Child *program : {&first, &second}) {
-        ASSERT_TRUE(Focus(*program, "Quirlpost$"));
+        ASSERT_TRUE(FocusWindowOf(*program, "Quirlpost$"));
         ASSERT_TRUE(Xdotool("key --delay 300 alt+m a"));
-        ASSERT_TRUE(Focus(*program, "Adressbuch"));
+        ASSERT_TRUE(FocusWindowOf(*program, "Adressbuch"));
     }
 
     // The first deletes the oldest entry: from the number field Tab, Tab into
     // the list, which selects its first entry, Alt+L deletes it, Shift+Tab
     // twice back to the number field; then it adds one and saves.
-    ASSERT_TRUE(Focus(first, "Adressbuch"));
+    ASSERT_TRUE(FocusWindowOf(first, "Adressbuch"));
     ASSERT_TRUE(Xdotool("key --delay 200 Tab Tab alt+l shift+Tab shift+Tab"));
     ASSERT_TRUE(AddAndSave(first, "0171", "Eins"));
     ASSERT_EQ(BookOnShare(share, "0171 Eins\r\n"), "0171 Eins\r\n");

@@ -109,6 +109,12 @@ bool WindowManagerRunning(int seconds) {
 
 bool Xdotool(const std::string &args) { return std::system(("xdotool " + args).c_str()) == 0; }
 
+bool FocusWindowOf(const Child &program, const std::string &title) {
+    // Without --all, xdotool takes a window of that process or of that title.
+    return Xdotool("search --sync --all --onlyvisible --pid " + std::to_string(program.Pid()) + " --name '^" + title +
+                   "' windowfocus --sync >/dev/null");
+}
+
 std::string StatusLine(int seconds, const std::string &prefix) {
     // The prefix goes to the script as an argument of its own, quoted for the shell.
     std::string quoted = "'";

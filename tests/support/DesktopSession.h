@@ -64,6 +64,10 @@ bool WindowManagerRunning(int seconds);
 // Runs xdotool with the display of this test.
 bool Xdotool(const std::string &args);
 
+// Focus on the window of `program` whose title begins with `title`, once it
+// is shown; among several programs on one display.
+bool FocusWindowOf(const Child &program, const std::string &title);
+
 // The status line of the running Quirlpost as the accessibility bus reports
 // it, once it is not empty (once it begins with `prefix`, where one is given),
 // or "" when no such text comes within `seconds`.
