@@ -1,5 +1,6 @@
 #include "platform/files/ClaimToken.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -28,10 +29,14 @@ bool WriteClaimToken(int fd, const std::string &token) {
 
 bool ClaimTakenOver(const std::string &path, const std::string &token) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // A reservation of the other kind at the name (a folder for a file, a
+    // file for a folder; desktops through different mounts make different
+    // kinds) is another writer's.
     if (fd < 0)
-        return false;
+        return errno == ENOTDIR;
     char buffer[64];
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    const bool folder = got < 0 && errno == EISDIR;
     ::close(fd);
-    return got > 0 && std::string(buffer, static_cast<std::size_t>(got)) != token;
+    return folder || (got > 0 && std::string(buffer, static_cast<std::size_t>(got)) != token);
 }

@@ -13,7 +13,9 @@ std::string NewClaimToken();
 // Writes `token` into the reservation open as `fd`; false when that failed.
 bool WriteClaimToken(int fd, const std::string &token);
 
-// Whether another writer's token stands in the reservation at `path` now. One
-// that reads empty, or not at all, counts as this writer's own: a share's
-// client may show a file just written as empty for a moment (smbnetfs).
+// Whether another writer's token stands in the reservation at `path` now, or
+// a reservation of the other kind (ScratchNames.h, SaveLock.h) stands where
+// `path` leads. One that reads empty, or not at all, counts as this writer's
+// own: a share's client may show a file just written as empty for a moment
+// (smbnetfs).
 bool ClaimTakenOver(const std::string &path, const std::string &token);

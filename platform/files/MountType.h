@@ -15,8 +15,9 @@
 // flushed.
 bool FlushReachesDisk(const std::string &dir);
 
-// Whether an exclusive create in `dir` is one for every client of the share.
-// SMB through smbnetfs may let two clients make one name, and keeps a removed
-// file visible for a while, so a reservation there neither excludes another
-// desktop nor is reliably gone when its holder is done.
+// Whether an exclusive create of a file in `dir` is one for every client of
+// the share. SMB through smbnetfs may let two clients make one file name, and
+// keeps a removed file visible for a while, so a file reservation there
+// neither excludes another desktop nor is reliably gone when its holder is
+// done; the making of a folder there is one client's.
 bool KeepsExclusiveCreate(const std::string &dir);

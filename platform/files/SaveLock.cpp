@@ -19,6 +19,8 @@ namespace {
 // share a second.
 constexpr auto WaitAtMost = std::chrono::seconds(5);
 constexpr auto Pause = std::chrono::milliseconds(20);
+// How long a removal is tried again while the share says the file is in use.
+constexpr auto BusyAtMost = std::chrono::seconds(1);
 // A reservation this old by the share's clock belongs to a save that was
 // killed: a live one holds it for milliseconds, on a slow share for seconds.
 constexpr std::time_t LeftAfterSeconds = 30;
@@ -59,7 +61,7 @@ std::string TokenIn(const std::string &folder) { return folder + "/token"; }
 bool RemoveWhenFree(int (*remove)(const char *), const std::string &path) {
     const auto start = std::chrono::steady_clock::now();
     while (remove(path.c_str()) != 0) {
-        if (errno != EBUSY || std::chrono::steady_clock::now() - start >= WaitAtMost)
+        if (errno != EBUSY || std::chrono::steady_clock::now() - start >= BusyAtMost)
             return false;
         std::this_thread::sleep_for(Pause);
     }
@@ -121,14 +123,23 @@ bool SaveLock::TryTake() {
     if (asFolder_ && ::mkdir(claim_.c_str(), 0700) != 0)
         return false;
     const int fd = ::open(TokenPath().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        held_ = WriteClaimToken(fd, token_);
-        ::close(fd);
+    if (fd < 0) {
+        // A folder just made that holds another save's token, or is gone
+        // again, is another save taking the reservation: waited for.
+        const int refusal = asFolder_ && (errno == ENOENT || errno == ENOTDIR) ? EEXIST : errno;
+        // Removed only while empty: never with another save's token.
+        if (asFolder_)
+            ::rmdir(claim_.c_str());
+        errno = refusal;
+        return false;
     }
+    held_ = WriteClaimToken(fd, token_);
+    const int refusal = errno;
+    ::close(fd);
     if (!held_) {
-        const int refusal = errno;
-        if (fd >= 0 || asFolder_)
-            Remove(claim_);
+        ::unlink(TokenPath().c_str());
+        if (asFolder_)
+            ::rmdir(claim_.c_str());
         errno = refusal;
     }
     return held_;

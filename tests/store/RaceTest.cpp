@@ -126,3 +126,26 @@ TEST_F(Race, ASecondFileDroppedInBeforeTheSwapBackStaysAndTheSaveSaysItDidNotTak
     EXPECT_EQ(TestDir::Read("adressbuch"), "0173 Second\r\n");
     EXPECT_EQ(TestDir::Entries(), std::vector<std::string>{"adressbuch"});
 }
+
+TEST_F(Race, ASaveWhoseReservationAnotherDesktopMadeAnewAsAFolderSaysSoAndLeavesItAlone) {
+    // A desktop on a share that reserves with folders took this save's
+    // reservation for left over (this desktop hung) and made its own, right
+    // while this save reads the book.
+    TestDir::Write("adressbuch", "0171 Anna\r\n");
+    const LineTable base = *LoadAddressBook();
+    const std::string claim = ".quirlpost-adressbuch-save.claim";
+    bool takenOver = false;
+    SystemCallHooks::beforeReadOpen = [&](const std::string &path) {
+        if (path != "adressbuch" || ::unlink(claim.c_str()) != 0 || ::mkdir(claim.c_str(), 0700) != 0)
+            return;
+        TestDir::Write(claim + "/token", "0123456789abcdef");
+        takenOver = true;
+    };
+    LineTable mine = base;
+    mine.Append("0172 Bernd");
+    const MergedSave result = SaveAddressBookMerging(base, mine);
+    ASSERT_TRUE(takenOver);
+    EXPECT_EQ(result.error, FileError::Busy);
+    EXPECT_EQ(TestDir::Read("adressbuch"), "0171 Anna\r\n");
+    EXPECT_EQ(TestDir::Read(claim + "/token"), "0123456789abcdef");
+}
