@@ -24,8 +24,7 @@ MergedSave SaveAddressBookMerging(const LineTable &base, const LineTable &entrie
     // The merging saves of several desktops, through one mount or several,
     // run one after the other: between its look at the file and its swap, a
     // save must not meet another's file that it did not merge with.
-    const std::string dir = DirectoryOf(target);
-    const SaveLock lock(dir, target.substr(dir.size()));
+    const SaveLock lock(target);
     if (lock.TimedOut())
         return MergedSave{RecordFailure(FileError::Busy, target, "another save holds the lock"), {}, false};
     Book current = ReadBook(target);

@@ -119,8 +119,7 @@ FileError SaveConfig(bool *tookInChanges) {
     // Desktops that share `config`, through one mount or several, save one
     // after the other, so that between this save's look at the file and its
     // replacement no other save's settings come in unseen.
-    const std::string dir = DirectoryOf(target);
-    const SaveLock lock(dir, target.substr(dir.size()));
+    const SaveLock lock(target);
     if (lock.TimedOut())
         return RecordFailure(FileError::Busy, target, "another save holds the lock");
     struct stat info;

@@ -2,6 +2,7 @@
 
 #include "platform/files/ClaimToken.h"
 #include "platform/files/MountType.h"
+#include "platform/files/SafeFile.h"
 #include "platform/files/ScratchNames.h"
 
 #include <cerrno>
@@ -81,8 +82,10 @@ bool Remove(const std::string &path) {
 
 } // namespace
 
-SaveLock::SaveLock(const std::string &dir, const std::string &name)
-    : claim_(dir + ClaimNameFor(name + "-save")), token_(NewClaimToken()), asFolder_(!KeepsExclusiveCreate(dir)) {
+SaveLock::SaveLock(const std::string &target) : token_(NewClaimToken()) {
+    const std::string dir = DirectoryOf(target);
+    claim_ = dir + ClaimNameFor(target.substr(dir.size()) + "-save");
+    asFolder_ = !KeepsExclusiveCreate(dir);
     const auto start = std::chrono::steady_clock::now();
     int vanished = 0;
     std::optional<std::time_t> shareNow; // the share's clock at `start`

@@ -13,9 +13,9 @@
 
 class SaveLock {
 public:
-    // Waits up to a few seconds for the lock on saving `name` in `dir` ("" or
-    // ending in '/').
-    SaveLock(const std::string &dir, const std::string &name);
+    // Waits up to a few seconds for the lock on saving the file at `target`
+    // (a path as FinalTarget gives it).
+    explicit SaveLock(const std::string &target);
     ~SaveLock();
     SaveLock(const SaveLock &) = delete;
     SaveLock &operator=(const SaveLock &) = delete;
@@ -37,7 +37,7 @@ private:
 
     std::string claim_;
     std::string token_;
-    bool asFolder_;
+    bool asFolder_ = false;
     bool held_ = false;
     bool timedOut_ = false;
 };

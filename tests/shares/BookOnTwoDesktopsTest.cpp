@@ -8,28 +8,15 @@
 // deletion, and the second save's status line, as a screen reader hears it,
 // says that it took in what the other saved.
 
-#include "ShareMount.h"
-#include "support/DesktopSession.h"
-#include "PlainRead.h"
+#include "TwoDesktopsOnX.h"
+
 #include "support/TestDir.h"
-#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-// The share's `adressbuch` as the server holds it, once it is `expected`
-// (within 20 s), or as it stands then.
-std::string BookOnShare(const ShareMount &share, const std::string &expected) {
-    std::string book;
-    WaitUntil(20, [&] {
-        book = PlainRead(share.Export() + "/adressbuch").value_or("");
-        return book == expected;
-    });
-    return book;
-}
 
 // In the open address book dialog of `program`: a new entry typed into the
 // number and description fields, Return adds it, Alt+S saves.
@@ -44,9 +31,8 @@ class BookOnTwoDesktops : public ::testing::TestWithParam<ShareKind> {};
 } // namespace
 
 TEST_P(BookOnTwoDesktops, EachSaveKeepsWhatTheOtherDesktopSavedThroughItsOwnMount) {
-    for (const char *tool : {"Xvfb", "xdotool", "dbus-daemon"})
-        if (!OnPath(tool))
-            GTEST_SKIP() << "needs Xvfb, xdotool and dbus-daemon (bash scripts/setup)";
+    if (const std::string missing = MissingXTools(); !missing.empty())
+        GTEST_SKIP() << missing;
     const ShareMount share(GetParam(), 2, SshfsCache::Off);
     if (!share.Skipped().empty())
         GTEST_SKIP() << share.Skipped();
@@ -54,18 +40,12 @@ TEST_P(BookOnTwoDesktops, EachSaveKeepsWhatTheOtherDesktopSavedThroughItsOwnMoun
     TestDir::Write(share.Export() + "/config", "0815 4711\r\nspool\r\n\r\n -- Gruss\r\nJ\r\n");
     TestDir::Write(share.Export() + "/adressbuch", "0170 Erster Eintrag\r\n");
 
-    const SessionBus bus(share.WorkDir());
-    ASSERT_TRUE(bus.Running());
-    const XServer server(share.WorkDir());
-    ASSERT_TRUE(server.Running());
-    const Child first(share.Mount(0), {QUIRLPOST_EXE});
-    const Child second(share.Mount(1), {QUIRLPOST_EXE});
+    const TwoDesktopsOnX desktops(share);
+    ASSERT_TRUE(desktops.Running());
+    const Child &first = desktops.first;
+    const Child &second = desktops.second;
     // Each opens the dialog on the book as it is now: Alt+M, Adressbuch.
-    for (const Child *program : {&first, &second}) {
-        ASSERT_TRUE(FocusWindowOf(*program, "Quirlpost$"));
-        ASSERT_TRUE(Xdotool("key --delay 300 alt+m a"));
-        ASSERT_TRUE(FocusWindowOf(*program, "Adressbuch"));
-    }
+    ASSERT_TRUE(OpenInBoth(desktops, "alt+m a", "Adressbuch"));
 
     // The first deletes the oldest entry: from the number field Tab, Tab into
     // the list, which selects its first entry, Alt+L deletes it, Shift+Tab
@@ -73,7 +53,7 @@ TEST_P(BookOnTwoDesktops, EachSaveKeepsWhatTheOtherDesktopSavedThroughItsOwnMoun
     ASSERT_TRUE(FocusWindowOf(first, "Adressbuch"));
     ASSERT_TRUE(Xdotool("key --delay 200 Tab Tab alt+l shift+Tab shift+Tab"));
     ASSERT_TRUE(AddAndSave(first, "0171", "Eins"));
-    ASSERT_EQ(BookOnShare(share, "0171 Eins\r\n"), "0171 Eins\r\n");
+    ASSERT_EQ(OnShareOnceItIs(share, "adressbuch", "0171 Eins\r\n"), "0171 Eins\r\n");
     ASSERT_EQ(StatusLine(60, "Adressbuch gespeichert"), "Adressbuch gespeichert");
 
     // The second dialog still shows the book as it read it, with the deleted
@@ -81,7 +61,7 @@ TEST_P(BookOnTwoDesktops, EachSaveKeepsWhatTheOtherDesktopSavedThroughItsOwnMoun
     // not bring the deleted one back.
     ASSERT_TRUE(AddAndSave(second, "0172", "Zwei"));
     const std::string both = "0171 Eins\r\n0172 Zwei\r\n";
-    EXPECT_EQ(BookOnShare(share, both), both);
+    EXPECT_EQ(OnShareOnceItIs(share, "adressbuch", both), both);
     EXPECT_EQ(StatusLine(60, "Adressbuch gespeichert und"), "Adressbuch gespeichert und abgeglichen");
 }
 

@@ -8,11 +8,9 @@
 // status line, as a screen reader hears it, says that it took in what the
 // other saved.
 
-#include "ShareMount.h"
-#include "support/DesktopSession.h"
-#include "PlainRead.h"
+#include "TwoDesktopsOnX.h"
+
 #include "support/TestDir.h"
-#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +19,6 @@
 #include <thread>
 
 namespace {
-
-// The share's `config` as the server holds it, once it is `expected` (within
-// 20 s), or as it stands then.
-std::string ConfigOnShare(const ShareMount &share, const std::string &expected) {
-    std::string config;
-    WaitUntil(20, [&] {
-        config = PlainRead(share.Export() + "/config").value_or("");
-        return config == expected;
-    });
-    return config;
-}
 
 // In the open settings dialog of `program`: the field of the label with Alt
 // letter `field` emptied and `text` typed in, then "Sichern und Schließen"
@@ -46,43 +33,34 @@ class SettingsOnTwoDesktops : public ::testing::TestWithParam<ShareKind> {};
 } // namespace
 
 TEST_P(SettingsOnTwoDesktops, EachSaveKeepsTheSettingTheOtherDesktopSavedThroughItsOwnMount) {
-    for (const char *tool : {"Xvfb", "xdotool", "dbus-daemon"})
-        if (!OnPath(tool))
-            GTEST_SKIP() << "needs Xvfb, xdotool and dbus-daemon (bash scripts/setup)";
+    if (const std::string missing = MissingXTools(); !missing.empty())
+        GTEST_SKIP() << missing;
     const ShareMount share(GetParam(), 2, SshfsCache::Off);
     if (!share.Skipped().empty())
         GTEST_SKIP() << share.Skipped();
     ASSERT_TRUE(share.Problem().empty()) << share.Problem();
     TestDir::Write(share.Export() + "/config", "0815 4711\r\nspool\r\n\r\n -- Gruss\r\nJ\r\n");
 
-    const SessionBus bus(share.WorkDir());
-    ASSERT_TRUE(bus.Running());
-    const XServer server(share.WorkDir());
-    ASSERT_TRUE(server.Running());
-    const Child first(share.Mount(0), {QUIRLPOST_EXE});
-    const Child second(share.Mount(1), {QUIRLPOST_EXE});
+    const TwoDesktopsOnX desktops(share);
+    ASSERT_TRUE(desktops.Running());
     // Each opens the dialog on the settings as they are now: Alt+M, Einstellungen.
-    for (const Child *program : {&first, &second}) {
-        ASSERT_TRUE(FocusWindowOf(*program, "Quirlpost$"));
-        ASSERT_TRUE(Xdotool("key --delay 300 alt+m e"));
-        ASSERT_TRUE(FocusWindowOf(*program, "Einstellungen"));
-    }
+    ASSERT_TRUE(OpenInBoth(desktops, "alt+m e", "Einstellungen"));
 
     // The first changes the sender number (Alt+A).
-    ASSERT_TRUE(ChangeAndSave(first, "a", "08151111"));
+    ASSERT_TRUE(ChangeAndSave(desktops.first, "a", "08151111"));
     const std::string firstSaved = "08151111\r\nspool\r\n\r\n -- Gruss\r\nJ\r\n";
-    ASSERT_EQ(ConfigOnShare(share, firstSaved), firstSaved);
+    ASSERT_EQ(OnShareOnceItIs(share, "config", firstSaved), firstSaved);
     ASSERT_EQ(StatusLine(60, "Einstellungen gespeichert"), "Einstellungen gespeichert");
 
-    // sshfs shows a file replaced through another mount within the same
-    // second and at the same size as the old one (see the README); a user
-    // takes longer than that anyway.
+    // sshfs gives a file replaced through another mount within the same
+    // second and at the same size the identity of the old one (see the
+    // README); a user takes longer than that anyway.
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     // The second changes the signature (Alt+S); its number field still
     // shows the old number, which its save must not bring back.
-    ASSERT_TRUE(ChangeAndSave(second, "s", " -- Zwei"));
+    ASSERT_TRUE(ChangeAndSave(desktops.second, "s", " -- Zwei"));
     const std::string both = "08151111\r\nspool\r\n\r\n -- Zwei\r\nJ\r\n";
-    EXPECT_EQ(ConfigOnShare(share, both), both);
+    EXPECT_EQ(OnShareOnceItIs(share, "config", both), both);
     EXPECT_EQ(StatusLine(60, "Einstellungen gespeichert und"), "Einstellungen gespeichert und abgeglichen");
 }
 
